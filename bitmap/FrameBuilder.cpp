@@ -1,0 +1,70 @@
+#include "FrameBuilder.h"
+
+#include "BmpFile.h"
+#include "Checked.h"
+#include "FileServices.h"
+#include "FrameView.h"
+#include "Module1.h"
+
+namespace tavirel {
+
+std::string frameFileName(int f) {
+    return "_Dmy" + std::to_string(f) + ".bmp";
+}
+
+void BuildFrames(FrameContext& c) {
+    c.view.SetProgressMax(static_cast<double>(c.SavedCount));
+    c.view.SetProgressValue(0.0);
+    c.view.ShowProgress(true);
+    c.view.ShowPalettePanel(true);
+    c.view.EnablePalettePanel(false);
+    c.view.ProcessEvents();
+    c.view.SetHourglass(true);
+    CopyFile(c);
+    ChgPal(c);
+    c.view.ShowProgress(false);
+    c.view.EnablePalettePanel(true);
+    c.view.SetHourglass(false);
+}
+
+void CopyFile(FrameContext& c) {
+    for (std::int16_t i = 0; i < c.PaletteSize; ++i) {
+        c.view.SetProgressValue(static_cast<double>(i) / 2.0);
+        // Frame files are scratch copies: they need not reach the disk before the rename.
+        c.fs.FileCopy(c.SelectedFile, frameFileName(i), false);
+        c.view.HideImage(i);
+    }
+    ignoringFailure(
+        [&] { GetBmpPalette(c.fs, c.SelectedFile, c.PaletteSize, c.header, c.palette); });
+}
+
+void ChgPal(FrameContext& c) {
+    const std::int16_t N = toInt16(c.header.biClrImportant);
+    // The callers only build counts from 0 to PaletteSize; anything else names no images.
+    if (N < 0 || N > c.PaletteSize) throw FileError(ErrCode::Overflow, c.SelectedFile);
+    c.module1.AnimCountCopy = N;
+    if (N == 0) {
+        c.view.BringImageToFront(0);
+        return;
+    }
+    c.view.BringImageToFront(N - 1);
+    for (std::int16_t f = static_cast<std::int16_t>(N - 1); f < c.PaletteSize; ++f) {
+        ignoringFailure([&] { c.view.SetProgressValue(static_cast<double>(f)); });
+        Rota(c.palette, c.PaletteSize, N);
+        ignoringFailure(
+            [&] { PutBmpPalette(c.fs, frameFileName(f), c.PaletteSize, c.header, c.palette); });
+        ignoringFailure([&] { c.view.ShowImage(f); });
+        ignoringFailure([&] { c.view.LoadImagePicture(f, frameFileName(f)); });
+    }
+}
+
+void Rota(Palette& palette, std::int16_t PaletteSize, std::int16_t ii) {
+    if (ii < 0 || ii >= PaletteSize || PaletteSize > static_cast<std::int16_t>(palette.size()))
+        return;
+    const std::uint32_t kept = palette[static_cast<std::size_t>(ii)];
+    for (auto i = static_cast<std::size_t>(ii); i + 1 < static_cast<std::size_t>(PaletteSize); ++i)
+        palette[i] = palette[i + 1];
+    palette[static_cast<std::size_t>(PaletteSize) - 1] = kept;
+}
+
+} // namespace tavirel

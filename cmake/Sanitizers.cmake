@@ -1,0 +1,5 @@
+# One switch for the sanitizer build that scripts/test runs beside the normal one.
+if(TAVIREL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavirel {
+
+// DOS file attributes as the program sees them.
+namespace Attr {
+inline constexpr unsigned ReadOnly = 0x01;
+inline constexpr unsigned Hidden = 0x02;
+inline constexpr unsigned System = 0x04;
+inline constexpr unsigned Directory = 0x10;
+inline constexpr unsigned Archive = 0x20;
+} // namespace Attr
+
+// An open file for positioned reads and writes. It is closed when the object goes away, so
+// a file is open only for the one operation that holds it.
+class BinaryFile {
+public:
+    virtual ~BinaryFile() = default;
+    // Reads up to n bytes at offset; bytes beyond the end of the file read as zero.
+    virtual void readAt(std::uint64_t offset, void* buffer, std::size_t n) = 0;
+    // Writes n bytes at offset. The file keeps its length: bytes that would lie beyond its
+    // end are not written.
+    virtual void writeAt(std::uint64_t offset, const void* buffer, std::size_t n) = 0;
+};
+
+struct DriveInfo {
+    char letter;        // 'A' .. 'Z'
+    std::string target; // what the drive points at, as the host names it
+    bool ready;         // false when the target is missing
+};
+
+// The file services of the operating system, in DOS path texts ("C:\WINDOWS\logow.sys").
+// Every failure is a FileError with the program's error number; code 75 is a write to a
+// read-only file. Names are byte strings exactly as the file system holds them.
+class FileServices {
+public:
+    virtual ~FileServices() = default;
+
+    // The directory of the program's executable, ending in "\".
+    virtual std::string ProgramDirectory() = 0;
+    // Makes `dir` the current directory of its drive and that drive the current drive.
+    virtual void MakeCurrent(const std::string& dir) = 0;
+    // The current directory of `drive` (0: the current drive), ending in "\".
+    virtual std::string CurrentDirectory(char drive = 0) = 0;
+
+    // Names (no directory) of the normal files matching the last component of `pattern`
+    // ("*" and "?", case ignored), in the file system's order. Hidden and system files,
+    // directories and anything that is not a regular file are left out.
+    virtual std::vector<std::string> Dir(const std::string& pattern) = 0;
+    // Copies the whole of `source` onto `target` (created or replaced). The copy is written
+    // beside the target and renamed over it, so the target is never left half-written.
+    // `durable` flushes the copy to the disk before the rename.
+    virtual void FileCopy(const std::string& source, const std::string& target,
+                          bool durable = true) = 0;
+    // Deletes a file; a missing file is a failure (53).
+    virtual void Kill(const std::string& path) = 0;
+    virtual unsigned GetAttr(const std::string& path) = 0;
+    // Clears read-only, hidden, system and archive.
+    virtual void SetAttrNormal(const std::string& path) = 0;
+
+    // Opens an existing regular file; for writing it must not be read-only (75).
+    virtual std::unique_ptr<BinaryFile> OpenForRead(const std::string& path) = 0;
+    virtual std::unique_ptr<BinaryFile> OpenForWrite(const std::string& path) = 0;
+    // Every line of a text file without its line end (CR LF or LF).
+    virtual std::vector<std::string> ReadTextLines(const std::string& path) = 0;
+    // Replaces the file whole with `lines`, each ended by CR LF; a failure leaves the old file.
+    virtual void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) = 0;
+    // Every file this layer holds open is closed (files live only within one operation).
+    virtual void CloseAll() = 0;
+
+    // GetWindowsDirectoryA: fills at most bufferChars - 1 characters; returns the number of
+    // characters written, or the size needed (with its terminator) when it does not fit.
+    virtual std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) = 0;
+    // FindFirstFileA: a handle above -1 when a file of that path exists, whatever its
+    // attributes; -1 otherwise.
+    virtual std::int32_t FindFirstFileA(const std::string& path) = 0;
+
+    // What the drive and directory lists show.
+    virtual std::vector<DriveInfo> Drives() = 0;
+    virtual std::vector<std::string> SubDirectories(const std::string& dir) = 0;
+    virtual bool IsDirectory(const std::string& path) = 0;
+    // The host path of an existing regular file, for the picture decoder.
+    virtual std::string HostFile(const std::string& path) = 0;
+};
+
+// A file is present when a directory search for its exact path yields a name.
+bool isPresent(FileServices& fs, const std::string& path);
+
+} // namespace tavirel

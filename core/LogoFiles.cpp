@@ -1,0 +1,56 @@
+#include "LogoFiles.h"
+
+#include "Checked.h"
+#include "FileServices.h"
+#include "FormState.h"
+#include "MainWindowPort.h"
+
+namespace tavirel {
+
+std::string logoTarget(const Module1& m, int slot) {
+    const SlotInfo& info = kSlots[static_cast<std::size_t>(slot)];
+    return (info.inRootDirectory ? m.RootDirectory : m.WindowsDirectory) + info.logoFile;
+}
+
+std::string FindLogoSys(FileServices& fs) {
+    for (std::int16_t k = 10; k >= 1; --k) {
+        const char letter = static_cast<char>(64 + k);
+        if (fs.FindFirstFileA(std::string{letter} + ":\\logo.sys") > -1)
+            return std::string{letter, ':', '\\'};
+    }
+    return {};
+}
+
+void DetectLogoWidth(FileServices& fs, const Module1& m, FormState& form, MainWindowPort& window) {
+    std::string name = "logow.sys";
+    if (!isPresent(fs, m.WindowsDirectory + name)) name = "logos.sys";
+    if (isPresent(fs, m.WindowsDirectory + name))
+        form.LogoWidth = toInt16(window.MeasurePictureWidth(m.WindowsDirectory + name));
+}
+
+void BackupStartLogo(FileServices& fs, const Module1& m) {
+    const std::string logo = m.RootDirectory + "logo.sys";
+    const std::string backup = m.RootDirectory + kStartLogoBackup;
+    if (isPresent(fs, logo) && !isPresent(fs, backup)) fs.FileCopy(logo, backup);
+}
+
+std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const FormState& form,
+                                         const MainWindowPort& window) {
+    m.RecentDirectory = form.CurrentDir;
+    std::vector<InstallFailure> failures;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string target = logoTarget(m, slot);
+        const std::string assignment = window.Assignment(slot);
+        // Nothing assigned: the installed logo, if any, stays as it is.
+        if (assignment.empty()) continue;
+        try {
+            fs.FileCopy(assignment, target);
+            m.BmpFiles[static_cast<std::size_t>(slot)] = assignment;
+        } catch (const FileError& e) {
+            failures.push_back({slot, e.code()});
+        }
+    }
+    return failures;
+}
+
+} // namespace tavirel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavirel {
+
+// What the start-up, apply and closing sequences need of the main window, and nothing more.
+// The real window implements it with its controls; tests use a recording fake.
+class MainWindowPort {
+public:
+    virtual ~MainWindowPort() = default;
+
+    // Points the drive list at the drive of `path`; its change handling runs at once.
+    virtual void SetDrivePath(const std::string& path) = 0;
+    // Points the directory list at `path`; its change handling sets CurrentDir and lists files.
+    virtual void SetDirPath(const std::string& path) = 0;
+    // Shows a bitmap in the preview of slot i; fails with a code when it cannot be decoded.
+    virtual void LoadSlotPreview(int slot, const std::string& path) = 0;
+    // Decodes a bitmap in the hidden picture box and gives its width in pixels.
+    virtual std::int32_t MeasurePictureWidth(const std::string& path) = 0;
+    // The maximum of the count scroll bar, which is the palette size.
+    virtual void SetPaletteSize(std::int16_t size) = 0;
+    virtual std::int16_t PaletteSize() const = 0;
+    // The caption of the hidden label that holds slot i's assignment.
+    virtual void SetAssignment(int slot, const std::string& path) = 0;
+    virtual std::string Assignment(int slot) const = 0;
+    // A modal message with one OK button; returns when it is dismissed.
+    virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
+    // Closes the main window: the closing sequence runs, then the program ends.
+    virtual void CloseWindow() = 0;
+    // The program ends at once; every running loop returns without another pass.
+    virtual void EndProgram() = 0;
+};
+
+} // namespace tavirel

@@ -1,0 +1,31 @@
+# Shared by scripts/test and scripts/run: the Debian packages the build, the tests and the
+# program need, installed only when missing.
+TAVIREL_PACKAGES=(
+  cmake make g++ pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev fonts-ipafont-gothic
+  xvfb xauth
+  clang libclang-rt-14-dev clang-format
+)
+
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "${TAVIREL_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Install them with:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q "${missing[@]}"
+}
+
+jobs_count() { nproc 2>/dev/null || echo 2; }

@@ -1,0 +1,119 @@
+#include "LogoFiles.h"
+#include "FakeWindow.h"
+#include "FileError.h"
+#include "TempSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace tavirel::test {
+namespace {
+
+class LogoFilesTest : public ::testing::Test {
+protected:
+    TempSystem world;
+    fs::path c = world.drive('C');
+    PosixFileServices& files = world.files();
+    FormState form;
+    FakeWindow window{files, form};
+    Module1 m;
+
+    void SetUp() override {
+        m.WindowsDirectory = "C:\\WINDOWS\\";
+        m.RootDirectory = "C:\\";
+        fs::create_directories(c / "WINDOWS");
+    }
+};
+
+TEST_F(LogoFilesTest, FormatDetectionPrefersTheWaitLogo) {
+    struct Case {
+        int waitWidth; // 0: absent
+        int shutdownWidth;
+        std::int16_t expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0,   0,   640},
+        {320, 0,   320},
+        {0,   320, 320},
+        {640, 320, 640},
+        {320, 640, 320},
+        {800, 0,   800},
+    };
+    // clang-format on
+    for (const auto& k : cases) {
+        fs::remove(c / "WINDOWS" / "LOGOW.SYS");
+        fs::remove(c / "WINDOWS" / "LOGOS.SYS");
+        if (k.waitWidth) world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(k.waitWidth));
+        if (k.shutdownWidth) world.bitmap(c / "WINDOWS" / "LOGOS.SYS", logoSpec(k.shutdownWidth));
+        form.LogoWidth = 640;
+        DetectLogoWidth(files, m, form, window);
+        EXPECT_EQ(form.LogoWidth, k.expected) << k.waitWidth << " " << k.shutdownWidth;
+    }
+}
+
+TEST_F(LogoFilesTest, FindLogoSysSearchesFromJDownAndFindsHiddenFiles) {
+    EXPECT_EQ(FindLogoSys(files), "");
+    world.writeText(c / "LOGO.SYS", "c");
+    EXPECT_EQ(FindLogoSys(files), "C:\\");
+    const fs::path d = world.drive('D');
+    world.writeText(d / ".hidden", "");
+    world.writeText(d / "logo.sys", "d");
+    EXPECT_EQ(FindLogoSys(files), "D:\\");
+    world.danglingDrive('J');
+    world.writeText(world.drive('K') / "logo.sys", "k"); // beyond J: is not searched
+    EXPECT_EQ(FindLogoSys(files), "D:\\");
+}
+
+TEST_F(LogoFilesTest, BackupIsMadeOnceAndOnlyOfAPresentStartLogo) {
+    world.writeText(c / "logo.sys", "first");
+    BackupStartLogo(files, m);
+    EXPECT_EQ(TempSystem::readText(c / "logo.bmp"), "first");
+    world.writeText(c / "logo.sys", "second");
+    BackupStartLogo(files, m);
+    EXPECT_EQ(TempSystem::readText(c / "logo.bmp"), "first");
+
+    // A hidden start logo is found by the drive search but is not present for the backup.
+    const fs::path d = world.drive('D');
+    world.writeText(d / "logo.sys", "hidden");
+    if (!TempSystem::setDosAttrib(d / "logo.sys", 0x2)) GTEST_SKIP() << "no user xattrs here";
+    m.RootDirectory = FindLogoSys(files);
+    EXPECT_EQ(m.RootDirectory, "D:\\");
+    BackupStartLogo(files, m);
+    EXPECT_FALSE(fs::exists(d / "logo.bmp"));
+}
+
+TEST_F(LogoFilesTest, InstallCopiesAssignedSlotsOnly) {
+    world.writeText(c / "logo.sys", "old start");
+    world.writeText(c / "WINDOWS" / "logos.sys", "old shutdown");
+    world.writeText(c / "LOGOS" / "w.bmp", "wait bitmap");
+    m.BmpFiles = {"keep0", "old1", "keep2"};
+    form.CurrentDir = "C:\\LOGOS\\";
+    window.assignments[1] = "C:\\LOGOS\\w.bmp";
+    EXPECT_TRUE(InstallLogos(files, m, form, window).empty());
+    EXPECT_EQ(TempSystem::readText(c / "WINDOWS" / "logow.sys"), "wait bitmap");
+    EXPECT_EQ(TempSystem::readText(c / "logo.sys"), "old start");
+    EXPECT_EQ(TempSystem::readText(c / "WINDOWS" / "logos.sys"), "old shutdown");
+    EXPECT_EQ(m.BmpFiles, (std::array<std::string, 3>{"keep0", "C:\\LOGOS\\w.bmp", "keep2"}));
+    EXPECT_EQ(m.RecentDirectory, "C:\\LOGOS\\");
+}
+
+TEST_F(LogoFilesTest, InstallCreatesMissingLogosAndReportsFailedSlots) {
+    world.writeText(c / "LOGOS" / "a.bmp", "A");
+    const auto shutdown = world.writeText(c / "WINDOWS" / "logos.sys", "protected");
+    TempSystem::setReadOnly(shutdown);
+    m.BmpFiles = {"", "old1", "old2"};
+    window.assignments = {"C:\\LOGOS\\a.bmp", "C:\\LOGOS\\gone.bmp", "C:\\LOGOS\\a.bmp"};
+    const auto failures = InstallLogos(files, m, form, window);
+    EXPECT_EQ(TempSystem::readText(c / "logo.sys"), "A"); // created
+    EXPECT_EQ(TempSystem::readText(shutdown), "protected");
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].slot, 1);
+    EXPECT_EQ(failures[0].code, ErrCode::FileNotFound);
+    EXPECT_EQ(failures[1].slot, 2);
+    EXPECT_EQ(failures[1].code, ErrCode::PathFileAccess);
+    // Only the slot that was really installed records its bitmap.
+    EXPECT_EQ(m.BmpFiles, (std::array<std::string, 3>{"C:\\LOGOS\\a.bmp", "old1", "old2"}));
+}
+
+} // namespace
+} // namespace tavirel::test
