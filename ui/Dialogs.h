@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace tavirel {
+
+// Every message box of the program goes through this, so that tests can answer them.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void showMessage(const std::string& text, const std::string& title) = 0;
+    // Yes / No with Yes as the default; true for Yes.
+    virtual bool askYesNo(const std::string& text, const std::string& title) = 0;
+};
+
+// The program's own: QMessageBox without an icon, "OK", "はい" and "いいえ".
+class QtDialogs final : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    void showMessage(const std::string& text, const std::string& title) override;
+    bool askYesNo(const std::string& text, const std::string& title) override;
+
+private:
+    QWidget* parent_;
+};
+
+// "エラーです。（ErrCode=n)", the program's one message for a failure.
+std::string errorText(int code);
+
+} // namespace tavirel

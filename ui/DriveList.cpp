@@ -1,0 +1,37 @@
+#include "DriveList.h"
+
+#include "FileServices.h"
+#include "Pictures.h"
+
+namespace tavirel {
+
+DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { emit driveChanged(); });
+}
+
+void DriveList::fill(FileServices& fs) {
+    const QSignalBlocker quiet(this); // filling is not a choice of the user
+    clear();
+    for (const DriveInfo& d : fs.Drives()) {
+        const QString letter = QString(QChar(d.letter)).toLower();
+        const QString label = d.ready
+                                  ? QStringLiteral("%1: [%2]").arg(letter, displayName(d.target))
+                                  : QStringLiteral("%1: (準備ができていません)").arg(letter);
+        addItem(label, QChar(d.letter));
+    }
+    setCurrentIndex(-1);
+}
+
+char DriveList::drive() const {
+    const QVariant value = currentData();
+    return value.isValid() ? static_cast<char>(value.toChar().toLatin1()) : '\0';
+}
+
+void DriveList::setDrive(const std::string& path) {
+    if (path.empty()) return;
+    const QChar letter = QChar(path.front()).toUpper();
+    const int index = findData(letter);
+    if (index >= 0) setCurrentIndex(index);
+}
+
+} // namespace tavirel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <span>
+
+namespace tavirel {
+
+// One row of the main window's form: what kind of control, where (in twips, within its
+// container), its text and its initial state.
+enum class ControlKind {
+    Button,
+    Label,
+    Image,
+    ImageStack,
+    Picture,
+    Panel,
+    ScrollBar,
+    List,
+    Drives,
+    Dirs,
+    Progress
+};
+
+namespace ControlFlag {
+inline constexpr unsigned Hidden = 0x01;
+inline constexpr unsigned Disabled = 0x02;
+inline constexpr unsigned Border = 0x04;
+inline constexpr unsigned Centred = 0x08;
+inline constexpr unsigned White = 0x10;
+inline constexpr unsigned Wraps = 0x20;
+} // namespace ControlFlag
+
+struct ControlSpec {
+    const char* name; // object name; array members carry "_<index>"
+    ControlKind kind;
+    const char* container; // nullptr: the window itself
+    int left, top, width, height;
+    const char* text;
+    unsigned flags;
+    int tab; // place in the focus order; -1 for controls that never take the focus
+    const char* tip;
+};
+
+// The rows in stacking order, lowest first: each control covers the ones before it.
+std::span<const ControlSpec> mainFormLayout();
+
+inline constexpr int kMainClientWidth = 6192; // twips
+inline constexpr int kMainClientHeight = 3912;
+inline constexpr int kPreviewImages = 256;
+
+} // namespace tavirel

@@ -1,0 +1,163 @@
+// The bitmap browser: drive list, directory list and the list of fitting bitmaps.
+#include "frmMAIN.h"
+
+#include "BmpFile.h"
+#include "Checked.h"
+#include "Dialogs.h"
+#include "DirectoryList.h"
+#include "DosPath.h"
+#include "DriveList.h"
+#include "FileError.h"
+#include "FileServices.h"
+#include "FormLayout.h"
+#include "FrameBuilder.h"
+#include "ImageControl.h"
+#include "Pictures.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace tavirel {
+
+namespace {
+constexpr int kNameRole = Qt::UserRole; // the name's bytes, as the file system holds them
+
+// Shown when a selected file cannot be used; the program goes on.
+struct SelectionProblem {
+    std::string reason;
+};
+} // namespace
+
+void frmMAIN::drvPATH_Change() {
+    lstFILE->clear();
+    const char drive = drvPATH->drive();
+    // Each drive comes back to the directory it showed last, else to its current directory.
+    const auto known = lastDirOfDrive_.find(drive);
+    const std::string dir =
+        known != lastDirOfDrive_.end() ? known->second : fs_.CurrentDirectory(drive);
+    ignoringFailure([&] { dirDRIVE->setPath(dir); });
+    ignoringFailure([&] { ProcessEvents(); });
+}
+
+void frmMAIN::dirDRIVE_Change() {
+    ignoringFailure([&] {
+        form_.CurrentDir = withBackslash(dirDRIVE->path());
+        lastDirOfDrive_[form_.CurrentDir.front()] = form_.CurrentDir;
+    });
+    ignoringFailure([&] { ProcessEvents(); });
+    ignoringFailure([&] { GetFile(); });
+}
+
+void frmMAIN::GetFile() {
+    lstFILE->clear();
+    SetHourglass(true);
+    struct PointerBack {
+        frmMAIN* w;
+        ~PointerBack() { w->SetHourglass(false); }
+    } pointerBack{this};
+    const std::vector<std::string> names = fs_.Dir(form_.CurrentDir + "*.bmp");
+    lstFILE->setUpdatesEnabled(false);
+    for (const std::string& name : names) {
+        if (name.rfind("_Dmy", 0) == 0) continue; // the preview's own frames
+        try {
+            GetBmpInfo(fs_, form_.CurrentDir + name, scratch_);
+        } catch (const FileError&) {
+            continue; // a file that cannot be read is simply not offered
+        }
+        if (!MatchesLogoFormat(scratch_, form_.LogoWidth)) continue;
+        auto* item = new QListWidgetItem(displayName(name), lstFILE);
+        item->setData(kNameRole, QByteArray::fromStdString(name));
+    }
+    lstFILE->setUpdatesEnabled(true);
+}
+
+void frmMAIN::lstFILE_Click() {
+    QListWidgetItem* item = lstFILE->currentItem();
+    if (!item || lstFILE->currentRow() < 0) return;
+    const std::string name = item->data(kNameRole).toByteArray().toStdString();
+    const std::string file = form_.CurrentDir + name;
+
+    // Check first that the file can be shown and edited: a broken one is reported and
+    // nothing of it is taken over, so nothing can ever be written into it.
+    QImage picture;
+    BmpHeader header;
+    try {
+        try {
+            picture = decodePicture(fs_, file);
+            GetBmpInfo(fs_, file, header);
+        } catch (const FileError& e) {
+            throw SelectionProblem{e.code() == ErrCode::InvalidPicture
+                                       ? "画像として読み込めません。"
+                                       : "読み込めません。（ErrCode=" + std::to_string(e.code()) +
+                                             ")"};
+        }
+        if (header.biClrImportant < 0 || header.biClrImportant > PaletteSize())
+            throw SelectionProblem{"ｶﾗｰﾊﾟﾚｯﾄ数 " + std::to_string(header.biClrImportant) +
+                                   " が 0 から " + std::to_string(PaletteSize()) +
+                                   " の範囲にありません。"};
+    } catch (const SelectionProblem& problem) {
+        rejectSelection(name, problem.reason);
+        return;
+    }
+    form_.SelectedFile = file;
+    showSelected(picture, header);
+}
+
+// The selection in its order: scroll bar, preview, header, count, then frames or the
+// still picture.
+void frmMAIN::showSelected(const QImage& picture, const BmpHeader& header) {
+    hsbPALET->setEnabled(true);
+    imgBMP[0]->setPicture(picture);
+    imgBMP[0]->show();
+    header_ = header;
+    form_.SavedCount = toInt16(header_.biClrImportant);
+    hsbPALET->setValue(form_.SavedCount);
+    lblCLRIMP[0]->setText(QString::number(form_.SavedCount));
+    // "Set" is usable for every selected file: it is uncovered only at the count 0.
+    cmdWRITE->setEnabled(true);
+    if (form_.SavedCount != 0) {
+        lblANIME->setText(QStringLiteral("有"));
+        buildFramesOnSelection();
+    } else {
+        picPALET->hide();
+        lblANIME->setText(QStringLiteral("無"));
+        for (int i = 1; i < kPreviewImages; ++i) imgBMP[static_cast<std::size_t>(i)]->hide();
+        imgBMP[0]->raise();
+        builtCount_ = -1;
+    }
+    cmdWRITE->show();
+}
+
+void frmMAIN::buildFramesOnSelection() {
+    try {
+        buildFrames();
+    } catch (const FileError& e) {
+        rejectSelection(form_.SelectedFile.substr(form_.CurrentDir.size()),
+                        "ｱﾆﾒｰｼｮﾝのフレームを作成できません。（ErrCode=" + std::to_string(e.code()) +
+                            ")");
+    }
+}
+
+void frmMAIN::rejectSelection(const std::string& name, const std::string& reason) {
+    // The window comes back to rest: no progress bar, no hourglass, nothing selected.
+    ShowProgress(false);
+    SetHourglass(false);
+    form_.SelectedFile.clear();
+    builtCount_ = -1;
+    imgBMP[0]->clearPicture();
+    imgBMP[0]->show();
+    imgBMP[0]->raise();
+    for (int i = 1; i < kPreviewImages; ++i) imgBMP[static_cast<std::size_t>(i)]->hide();
+    hsbPALET->setEnabled(false);
+    picPALET->hide();
+    picPALET->setEnabled(true);
+    cmdWRITE->setEnabled(false);
+    cmdBACK->setEnabled(false);
+    dialogs_.showMessage("「" + displayName(name).toStdString() + "」を使えません。\n" + reason,
+                         "Tavirel");
+}
+
+} // namespace tavirel

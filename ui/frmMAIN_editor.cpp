@@ -1,0 +1,86 @@
+// The animation editor: the pending count, revert, Set, and the header write-back.
+#include "frmMAIN.h"
+
+#include "BmpFile.h"
+#include "Dialogs.h"
+#include "FileError.h"
+#include "FileServices.h"
+#include "FrameBuilder.h"
+#include "Module1.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace tavirel {
+
+namespace {
+const char* const kReadOnlyQuestion = "読み取り専用になっています。解除しますか。";
+const char* const kReadOnlyTitle = "ﾊﾟﾚｯﾄ変更";
+} // namespace
+
+void frmMAIN::hsbPALET_Change() {
+    const int v = hsbPALET->value();
+    lblCLRIMP[0]->setText(QString::number(v));
+    picPALET->setVisible(v > 0);
+    cmdBACK->setEnabled(v != form_.SavedCount);
+    lblANIME->setText(v == 0 ? QStringLiteral("無") : QStringLiteral("有"));
+}
+
+void frmMAIN::cmdBACK_Click() {
+    if (form_.SelectedFile.empty()) return; // nothing to write the count back into
+    stopPreviewFirst();
+    header_.biClrImportant = form_.SavedCount;
+    hsbPALET->setValue(form_.SavedCount);
+    SaveBmpInfo();
+}
+
+void frmMAIN::cmdWRITE_Click() {
+    if (form_.SelectedFile.empty()) return;
+    header_.biClrImportant = 0;
+    SaveBmpInfo();
+}
+
+// Yes: every open file is closed and the file's attributes are made normal. A file whose
+// attributes cannot be changed is reported and ends the attempt.
+bool frmMAIN::clearReadOnlyAfterAsking() {
+    if (!dialogs_.askYesNo(kReadOnlyQuestion, kReadOnlyTitle)) return false;
+    fs_.CloseAll();
+    try {
+        fs_.SetAttrNormal(form_.SelectedFile);
+    } catch (const FileError& e) {
+        dialogs_.showMessage(errorText(e.code()), "Tavirel");
+        return false;
+    }
+    return true;
+}
+
+void frmMAIN::SaveBmpInfo() {
+    for (;;) {
+        try {
+            PutBmpInfo(fs_, form_.SelectedFile, header_);
+            return;
+        } catch (const FileError& e) {
+            if (e.code() != ErrCode::PathFileAccess) {
+                dialogs_.showMessage(errorText(e.code()), "Tavirel");
+                return;
+            }
+            if (!clearReadOnlyAfterAsking()) return;
+        }
+    }
+}
+
+void frmMAIN::EnaONOFF(bool enabled) {
+    for (const char* name : {"drvPATH", "dirDRIVE", "lstFILE"})
+        controls_.at(name)->setEnabled(enabled);
+}
+
+void frmMAIN::buildFrames() {
+    FrameContext context{fs_,           m_,      *this,   form_.SelectedFile, form_.SavedCount,
+                         PaletteSize(), header_, Palette_};
+    builtCount_ = -1;
+    BuildFrames(context);
+    builtCount_ = m_.AnimCountCopy;
+}
+
+} // namespace tavirel
