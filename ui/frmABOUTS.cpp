@@ -70,6 +70,7 @@ frmABOUTS::frmABOUTS(QWidget* parent)
 }
 
 void frmABOUTS::Form_Load() {
+    create(); // the window system's frame is known once the window exists
     const QScreen* screen = this->screen();
     if (!screen) return;
     const QRect area = screen->geometry();

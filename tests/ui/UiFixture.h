@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Dialogs.h"
+#include "Module1.h"
+#include "TempSystem.h"
+#include "frmMAIN.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tavirel::test {
+
+// Answers message boxes from a script and records what was shown or asked.
+class ScriptedDialogs : public Dialogs {
+public:
+    void showMessage(const std::string& text, const std::string& title) override {
+        shown.push_back(title + "|" + text);
+        if (onMessage) onMessage();
+    }
+    bool askYesNo(const std::string& text, const std::string& title) override {
+        asked.push_back(title + "|" + text);
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::vector<std::string> shown, asked;
+    std::deque<bool> answers;
+    std::function<void()> onMessage;
+};
+
+// A temporary system with drive C: (C:\WINDOWS holding the installed logos) and the real
+// main window on it, offscreen.
+class UiTest : public ::testing::Test {
+protected:
+    TempSystem world;
+    fs::path c = world.drive('C');
+    Module1 m;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<frmMAIN> window;
+
+    void installLogos(std::int32_t width) {
+        world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(width));
+        world.bitmap(c / "WINDOWS" / "LOGOS.SYS", logoSpec(width));
+        world.bitmap(c / "LOGO.SYS", logoSpec(width));
+    }
+    void settings(const std::string& recent) {
+        world.writeText(world.program() / "Tavirel.ini",
+                        "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = " + recent + "\r\n");
+    }
+    // Starts the program: Form_Load, then the window is shown.
+    frmMAIN& start() {
+        window = std::make_unique<frmMAIN>(world.files(), m, dialogs);
+        window->setPreviewStep(1);
+        window->Form_Load();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return *window;
+    }
+    template <typename T = QWidget> T* find(const char* name) const {
+        T* w = window->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QListWidget* files() const { return find<QListWidget>("lstFILE"); }
+    std::vector<std::string> listed() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < files()->count(); ++i)
+            names.push_back(files()->item(i)->text().toStdString());
+        return names;
+    }
+    void select(const std::string& name) {
+        const auto items = files()->findItems(QString::fromStdString(name), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name;
+        files()->setCurrentItem(items.front());
+    }
+    void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    std::string text(const char* name) const { return find<QLabel>(name)->text().toStdString(); }
+    std::vector<std::uint8_t> countBytes(const fs::path& file) const {
+        const auto bytes = TempSystem::readBytes(file);
+        return {bytes.begin() + 50, bytes.begin() + 54};
+    }
+};
+
+} // namespace tavirel::test
