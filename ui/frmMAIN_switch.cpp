@@ -20,6 +20,9 @@ void frmMAIN::cmdURA_Click() {
     form_.LogoWidth = toInt16(960 - form_.LogoWidth);
     hsbPALET->setMaximum(roundToInt16(4096.0f / static_cast<float>(hsbPALET->maximum())));
     hsbPALET->setEnabled(false);
+    // A count cut back to the new maximum shows the Test panel again; with nothing selected
+    // there is nothing to test.
+    picPALET->hide();
     cmdBACK->setEnabled(false); // nothing is selected to revert
     const bool installed = form_.LogoWidth == form_.SystemLogoWidth;
     QPalette palette = lstFILE->palette();
