@@ -30,8 +30,7 @@ void BuildFrames(FrameContext& c) {
 void CopyFile(FrameContext& c) {
     for (std::int16_t i = 0; i < c.PaletteSize; ++i) {
         c.view.SetProgressValue(static_cast<double>(i) / 2.0);
-        // Frame files are scratch copies: they need not reach the disk before the rename.
-        c.fs.FileCopy(c.SelectedFile, frameFileName(i), false);
+        c.fs.FileCopy(c.SelectedFile, frameFileName(i), CopyMode::Scratch);
         c.view.HideImage(i);
     }
     ignoringFailure(

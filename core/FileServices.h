@@ -29,6 +29,8 @@ public:
     virtual void writeAt(std::uint64_t offset, const void* buffer, std::size_t n) = 0;
 };
 
+enum class CopyMode { Replace, Scratch };
+
 struct DriveInfo {
     char letter;        // 'A' .. 'Z'
     std::string target; // what the drive points at, as the host names it
@@ -53,11 +55,12 @@ public:
     // ("*" and "?", case ignored), in the file system's order. Hidden and system files,
     // directories and anything that is not a regular file are left out.
     virtual std::vector<std::string> Dir(const std::string& pattern) = 0;
-    // Copies the whole of `source` onto `target` (created or replaced). The copy is written
-    // beside the target and renamed over it, so the target is never left half-written.
-    // `durable` flushes the copy to the disk before the rename.
+    // Copies the whole of `source` onto `target` (created or replaced). Replace writes the
+    // copy beside the target, flushes it to the disk and renames it over the target, so the
+    // target is never left half-written; Scratch, for the program's own temporary files,
+    // rewrites an existing target in place.
     virtual void FileCopy(const std::string& source, const std::string& target,
-                          bool durable = true) = 0;
+                          CopyMode mode = CopyMode::Replace) = 0;
     // Deletes a file; a missing file is a failure (53).
     virtual void Kill(const std::string& path) = 0;
     virtual unsigned GetAttr(const std::string& path) = 0;

@@ -70,15 +70,20 @@ bool isHiddenOrSystem(const std::string& host, const std::string& name) {
 
 // A path that is not a regular file is never opened: a FIFO would block, a device could do
 // anything. Missing is 53; a directory or any other kind of node is 75.
-struct stat statRegular(const std::string& host, const std::string& dos) {
+struct stat statRegular(const std::string& host, const std::string& dos,
+                        const struct stat* known = nullptr) {
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) throwErrno(dos);
+    if (known)
+        st = *known;
+    else if (::stat(host.c_str(), &st) != 0)
+        throwErrno(dos);
     if (!S_ISREG(st.st_mode)) throw FileError(ErrCode::PathFileAccess, dos);
     return st;
 }
 
-int openRegular(const std::string& host, const std::string& dos, int flags) {
-    statRegular(host, dos);
+int openRegular(const std::string& host, const std::string& dos, int flags,
+                const struct stat* known = nullptr) {
+    statRegular(host, dos, known);
     Fd fd(::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) throwErrno(dos);
     struct stat st {};
@@ -215,22 +220,35 @@ std::vector<std::string> PosixFileServices::currentComponents(char drive) const 
     return it == currentDirs_.end() ? std::vector<std::string>{} : it->second;
 }
 
-std::string PosixFileServices::hostPath(const std::string& dosPath) {
+PosixFileServices::Resolved PosixFileServices::resolve(const std::string& dosPath) {
     const DosPath path = parseDosPath(dosPath, currentDrive_,
                                       [this](char drive) { return currentComponents(drive); });
-    std::string host = driveRoot(path.drive);
+    Resolved out;
+    out.host = driveEntry(path.drive);
+    if (out.host.empty())
+        throw FileError(ErrCode::DeviceUnavailable, std::string(1, path.drive) + ":\\");
     // Each component is taken as it stands when the host has it, otherwise as the one entry
     // that matches it ignoring case; once a component is missing the rest is taken as given.
+    // The drive's readiness is only looked at when its first component is not found at once.
     bool searching = true;
+    bool first = true;
     for (const std::string& component : path.components) {
-        const std::string exact = joinHost(host, component);
-        struct stat st {};
-        if (!searching || ::lstat(exact.c_str(), &st) == 0) {
-            host = exact;
+        const std::string exact = joinHost(out.host, component);
+        out.known = false;
+        if (!searching) {
+            out.host = exact;
             continue;
         }
+        if (::lstat(exact.c_str(), &out.st) == 0) {
+            out.known = !S_ISLNK(out.st.st_mode);
+            out.host = exact;
+            first = false;
+            continue;
+        }
+        if (first) driveRoot(path.drive);
+        first = false;
         std::string match;
-        if (DIR* dir = ::opendir(host.c_str())) {
+        if (DIR* dir = ::opendir(out.host.c_str())) {
             while (const dirent* entry = ::readdir(dir)) {
                 const std::string_view name = entry->d_name;
                 if (name.find('\\') == std::string_view::npos &&
@@ -242,9 +260,14 @@ std::string PosixFileServices::hostPath(const std::string& dosPath) {
             ::closedir(dir);
         }
         searching = !match.empty();
-        host = joinHost(host, searching ? match : component);
+        out.host = joinHost(out.host, searching ? match : component);
     }
-    return host;
+    if (path.components.empty()) driveRoot(path.drive);
+    return out;
+}
+
+std::string PosixFileServices::hostPath(const std::string& dosPath) {
+    return resolve(dosPath).host;
 }
 
 std::string PosixFileServices::ProgramDirectory() {
@@ -349,10 +372,23 @@ void PosixFileServices::replaceWith(const std::string& targetHost, const std::st
 }
 
 void PosixFileServices::FileCopy(const std::string& source, const std::string& target,
-                                 bool durable) {
-    const std::string sourceHost = hostPath(source);
-    Fd in(openRegular(sourceHost, source, O_RDONLY));
-    replaceWith(hostPath(target), {}, in.get(), durable);
+                                 CopyMode mode) {
+    const Resolved from = resolve(source);
+    Fd in(openRegular(from.host, source, O_RDONLY, from.known ? &from.st : nullptr));
+    const Resolved to = resolve(target);
+    if (mode == CopyMode::Scratch && to.known && S_ISREG(to.st.st_mode))
+        return overwriteInPlace(to, in.get(), target);
+    replaceWith(to.host, {}, in.get(), mode == CopyMode::Replace);
+}
+
+// Scratch files (the preview's frames) are rewritten where they are: nothing depends on them
+// surviving a failure, and a rename per frame is not worth its cost.
+void PosixFileServices::overwriteInPlace(const Resolved& to, int sourceFd, const std::string& dos) {
+    if (!(to.st.st_mode & S_IWUSR)) throw FileError(ErrCode::PathFileAccess, dos);
+    Fd out(::open(to.host.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (out.get() < 0) throwErrno(dos);
+    copyDescriptor(sourceFd, out.get(), dos);
+    if (::close(out.release()) != 0) throwErrno(dos);
 }
 
 void PosixFileServices::Kill(const std::string& path) {
@@ -387,14 +423,17 @@ void PosixFileServices::SetAttrNormal(const std::string& path) {
 }
 
 std::unique_ptr<BinaryFile> PosixFileServices::OpenForRead(const std::string& path) {
-    return std::make_unique<PosixBinaryFile>(openRegular(hostPath(path), path, O_RDONLY), path);
+    const Resolved file = resolve(path);
+    return std::make_unique<PosixBinaryFile>(
+        openRegular(file.host, path, O_RDONLY, file.known ? &file.st : nullptr), path);
 }
 
 std::unique_ptr<BinaryFile> PosixFileServices::OpenForWrite(const std::string& path) {
-    const std::string host = hostPath(path);
-    if (!(statRegular(host, path).st_mode & S_IWUSR))
+    const Resolved file = resolve(path);
+    const struct stat* known = file.known ? &file.st : nullptr;
+    if (!(statRegular(file.host, path, known).st_mode & S_IWUSR))
         throw FileError(ErrCode::PathFileAccess, path);
-    return std::make_unique<PosixBinaryFile>(openRegular(host, path, O_RDWR), path);
+    return std::make_unique<PosixBinaryFile>(openRegular(file.host, path, O_RDWR, known), path);
 }
 
 std::vector<std::string> PosixFileServices::ReadTextLines(const std::string& path) {

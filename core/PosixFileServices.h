@@ -3,6 +3,7 @@
 #include "FileServices.h"
 
 #include <map>
+#include <sys/stat.h>
 
 namespace tavirel {
 
@@ -24,7 +25,7 @@ public:
     std::string CurrentDirectory(char drive = 0) override;
     std::vector<std::string> Dir(const std::string& pattern) override;
     void FileCopy(const std::string& source, const std::string& target,
-                  bool durable = true) override;
+                  CopyMode mode = CopyMode::Replace) override;
     void Kill(const std::string& path) override;
     unsigned GetAttr(const std::string& path) override;
     void SetAttrNormal(const std::string& path) override;
@@ -46,6 +47,14 @@ public:
     std::string driveRoot(char letter) const;
 
 private:
+    // A resolved path; `st` is the final component's status when `known`.
+    struct Resolved {
+        std::string host;
+        bool known = false;
+        struct stat st {};
+    };
+    Resolved resolve(const std::string& dosPath);
+    void overwriteInPlace(const Resolved& to, int sourceFd, const std::string& dos);
     std::string driveEntry(char letter) const;
     std::vector<std::string> currentComponents(char drive) const;
     void replaceWith(const std::string& targetHost, const std::string& data, int sourceFd,
