@@ -35,6 +35,13 @@ inline std::pair<double, double> compare(int runs, const std::function<void()>& 
     return {median(a), median(b)};
 }
 
+// Wall-clock milliseconds since the epoch: comparable between processes.
+inline double wallClockMs() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 // The peak resident memory of this process so far, in kilobytes.
 inline long peakKb() {
     std::ifstream status("/proc/self/status");

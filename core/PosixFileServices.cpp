@@ -82,13 +82,15 @@ struct stat statRegular(const std::string& host, const std::string& dos,
 }
 
 int openRegular(const std::string& host, const std::string& dos, int flags,
-                const struct stat* known = nullptr) {
+                const struct stat* known = nullptr, std::uint64_t* size = nullptr) {
     statRegular(host, dos, known);
     Fd fd(::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) throwErrno(dos);
+    // What was opened is checked again: the name may have changed hands since the look.
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) throwErrno(dos);
     if (!S_ISREG(st.st_mode)) throw FileError(ErrCode::PathFileAccess, dos);
+    if (size) *size = static_cast<std::uint64_t>(st.st_size);
     return fd.release();
 }
 
@@ -135,11 +137,8 @@ mode_t currentUmask() {
 
 class PosixBinaryFile final : public BinaryFile {
 public:
-    PosixBinaryFile(int fd, std::string dos) : fd_(fd), dos_(std::move(dos)) {
-        struct stat st {};
-        if (::fstat(fd_.get(), &st) != 0) throwErrno(dos_);
-        size_ = static_cast<std::uint64_t>(st.st_size);
-    }
+    PosixBinaryFile(int fd, std::string dos, std::uint64_t size)
+        : fd_(fd), dos_(std::move(dos)), size_(size) {}
 
     void readAt(std::uint64_t offset, void* buffer, std::size_t n) override {
         auto* out = static_cast<char*>(buffer);
@@ -224,6 +223,18 @@ PosixFileServices::Resolved PosixFileServices::resolve(const std::string& dosPat
     const DosPath path = parseDosPath(dosPath, currentDrive_,
                                       [this](char drive) { return currentComponents(drive); });
     Resolved out;
+    // Names in the directory resolved last go straight to it: a listing resolves its own
+    // directory once, not once per file. A miss falls back to resolving the whole path.
+    const std::size_t parents = path.components.empty() ? 0 : path.components.size() - 1;
+    if (parents > 0 && lastDir_.drive == path.drive &&
+        std::equal(path.components.begin(), path.components.begin() + static_cast<long>(parents),
+                   lastDir_.components.begin(), lastDir_.components.end())) {
+        out.host = joinHost(lastDir_.host, path.components.back());
+        if (::lstat(out.host.c_str(), &out.st) == 0) {
+            out.known = !S_ISLNK(out.st.st_mode);
+            return out;
+        }
+    }
     out.host = driveEntry(path.drive);
     if (out.host.empty())
         throw FileError(ErrCode::DeviceUnavailable, std::string(1, path.drive) + ":\\");
@@ -263,6 +274,15 @@ PosixFileServices::Resolved PosixFileServices::resolve(const std::string& dosPat
         out.host = joinHost(out.host, searching ? match : component);
     }
     if (path.components.empty()) driveRoot(path.drive);
+    if (parents > 0 && searching) {
+        lastDir_.drive = path.drive;
+        lastDir_.components.assign(path.components.begin(), path.components.end() - 1);
+        // Kept as its real path: later names in it then cost one short lookup each, without
+        // walking the drive's link again.
+        std::array<char, PATH_MAX> real{};
+        const std::string parent = parentOf(out.host);
+        lastDir_.host = ::realpath(parent.c_str(), real.data()) ? std::string(real.data()) : parent;
+    }
     return out;
 }
 
@@ -424,8 +444,9 @@ void PosixFileServices::SetAttrNormal(const std::string& path) {
 
 std::unique_ptr<BinaryFile> PosixFileServices::OpenForRead(const std::string& path) {
     const Resolved file = resolve(path);
-    return std::make_unique<PosixBinaryFile>(
-        openRegular(file.host, path, O_RDONLY, file.known ? &file.st : nullptr), path);
+    std::uint64_t size = 0;
+    const int fd = openRegular(file.host, path, O_RDONLY, file.known ? &file.st : nullptr, &size);
+    return std::make_unique<PosixBinaryFile>(fd, path, size);
 }
 
 std::unique_ptr<BinaryFile> PosixFileServices::OpenForWrite(const std::string& path) {
@@ -433,7 +454,9 @@ std::unique_ptr<BinaryFile> PosixFileServices::OpenForWrite(const std::string& p
     const struct stat* known = file.known ? &file.st : nullptr;
     if (!(statRegular(file.host, path, known).st_mode & S_IWUSR))
         throw FileError(ErrCode::PathFileAccess, path);
-    return std::make_unique<PosixBinaryFile>(openRegular(file.host, path, O_RDWR, known), path);
+    std::uint64_t size = 0;
+    const int fd = openRegular(file.host, path, O_RDWR, known, &size);
+    return std::make_unique<PosixBinaryFile>(fd, path, size);
 }
 
 std::vector<std::string> PosixFileServices::ReadTextLines(const std::string& path) {

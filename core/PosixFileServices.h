@@ -65,6 +65,11 @@ private:
     std::string windowsDirectory_;
     char currentDrive_ = 'Z';
     std::map<char, std::vector<std::string>> currentDirs_;
+    struct {
+        char drive = 0;
+        std::vector<std::string> components;
+        std::string host;
+    } lastDir_; // the directory of the last path resolved in full
 };
 
 } // namespace tavirel

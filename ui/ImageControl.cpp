@@ -1,26 +1,32 @@
 #include "ImageControl.h"
 
 #include <QImage>
-#include <QPixmap>
+#include <QPainter>
 
 namespace tavirel {
 
-ImageControl::ImageControl(QWidget* parent) : QLabel(parent) {
-    setFrameShape(QFrame::Box);
-    setLineWidth(1);
-    setScaledContents(false);
+ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void ImageControl::setPicture(const QImage& image) {
-    const QSize inner = contentsRect().size();
-    setPixmap(
-        QPixmap::fromImage(image.scaled(inner, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-    hasPicture_ = true;
+    const QSize inner = size() - QSize(2, 2);
+    picture_ =
+        QPixmap::fromImage(image.scaled(inner, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    update();
 }
 
 void ImageControl::clearPicture() {
-    clear();
-    hasPicture_ = false;
+    picture_ = QPixmap();
+    update();
+}
+
+void ImageControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!picture_.isNull()) painter.drawPixmap(1, 1, picture_);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace tavirel

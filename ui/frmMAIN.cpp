@@ -163,7 +163,7 @@ void frmMAIN::bindControls() {
         const std::string n = std::to_string(i);
         cmdSET[i] = control<QPushButton>(("cmdSET_" + n).c_str());
         Label1[i] = control<QLabel>(("Label1_" + n).c_str());
-        imgCRT[i] = static_cast<ImageControl*>(control<QLabel>(("imgCRT_" + n).c_str()));
+        imgCRT[i] = control<ImageControl>(("imgCRT_" + n).c_str());
         lblBMP[i] = control<QLabel>(("lblBMP_" + n).c_str());
     }
     lblCLRIMP = {control<QLabel>("lblCLRIMP_0"), control<QLabel>("lblCLRIMP_1")};

@@ -28,16 +28,19 @@ protected:
 
 TEST_F(FileServicesTest, ResolvesNamesIgnoringCaseAndNeverLeavesTheDrive) {
     world.writeText(c / "windows" / "logow.sys", "wait");
-    EXPECT_EQ(files.hostPath("C:\\WINDOWS\\LOGOW.SYS"),
-              (world.program() / "drives/c/windows/logow.sys").string());
+    // The same place, whether reached through the drive's link or its real path.
+    const auto same = [](const std::string& host, const fs::path& expected) {
+        return fs::weakly_canonical(host) == fs::weakly_canonical(expected);
+    };
+    EXPECT_TRUE(same(files.hostPath("C:\\WINDOWS\\LOGOW.SYS"), c / "windows/logow.sys"));
     EXPECT_EQ(TempSystem::readText(files.HostFile("c:\\Windows\\LogoW.sys")), "wait");
     // ".." at the root stays at the root, whatever the text.
-    EXPECT_EQ(files.hostPath("C:\\..\\..\\..\\windows\\logow.sys"),
-              files.hostPath("C:\\windows\\logow.sys"));
-    EXPECT_EQ(files.hostPath("C:\\..\\.."), (world.program() / "drives/c").string());
+    EXPECT_TRUE(
+        same(files.hostPath("C:\\..\\..\\..\\windows\\logow.sys"), c / "windows/logow.sys"));
+    EXPECT_TRUE(same(files.hostPath("C:\\..\\.."), c));
     // A new name is taken as given.
-    EXPECT_EQ(files.hostPath("C:\\WINDOWS\\New.Bmp"),
-              (world.program() / "drives/c/windows/New.Bmp").string());
+    EXPECT_TRUE(same(files.hostPath("C:\\WINDOWS\\New.Bmp"), c / "windows/New.Bmp"));
+    EXPECT_EQ(fs::path(files.hostPath("C:\\WINDOWS\\New.Bmp")).filename(), "New.Bmp");
 }
 
 TEST_F(FileServicesTest, MissingAndNotReadyDrives) {
@@ -64,7 +67,8 @@ TEST_F(FileServicesTest, ProgramDirectoryAndPerDriveCurrentDirectory) {
     fs::create_directories(c / "LOGOS");
     files.MakeCurrent("C:\\logos");
     EXPECT_EQ(files.CurrentDirectory(), "C:\\logos\\");
-    EXPECT_EQ(files.hostPath("a.bmp"), (world.program() / "drives/c/LOGOS/a.bmp").string());
+    EXPECT_EQ(fs::weakly_canonical(files.hostPath("a.bmp")),
+              fs::weakly_canonical(c / "LOGOS/a.bmp"));
     files.MakeCurrent(program);
     EXPECT_EQ(files.CurrentDirectory('C'), "C:\\logos\\"); // kept per drive
     EXPECT_EQ(files.CurrentDirectory(), program);
@@ -202,6 +206,25 @@ TEST(FileServicesWindowsDirectory, FiftyCharacterBuffer) {
     EXPECT_EQ(tooLong.GetWindowsDirectoryA(buffer, 50), 51u);
     EXPECT_TRUE(buffer.empty());
     EXPECT_EQ(tooLong.GetWindowsDirectoryA(buffer, 51), 50u);
+}
+
+} // namespace
+} // namespace tavirel::test
+
+namespace tavirel::test {
+namespace {
+
+TEST(FileServicesResolution, ARenamedDirectoryIsFoundAgain) {
+    TempSystem world;
+    const fs::path c = world.drive('C');
+    world.writeText(c / "LOGOS" / "a.bmp", "first");
+    PosixFileServices& files = world.files();
+    EXPECT_EQ(TempSystem::readText(files.HostFile("C:\\LOGOS\\a.bmp")), "first");
+    fs::rename(c / "LOGOS", c / "logos");
+    world.writeText(c / "LOGOS2" / "a.bmp", "other");
+    EXPECT_EQ(TempSystem::readText(files.HostFile("C:\\LOGOS\\a.bmp")), "first");
+    fs::remove_all(c / "logos");
+    EXPECT_THROW(files.HostFile("C:\\LOGOS\\a.bmp"), FileError);
 }
 
 } // namespace

@@ -29,9 +29,9 @@ public:
     // A drive whose link points at nothing: not ready.
     void danglingDrive(char letter);
 
-    fs::path writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes);
-    fs::path writeText(const fs::path& path, const std::string& text);
-    fs::path bitmap(const fs::path& path, const BitmapSpec& spec);
+    static fs::path writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes);
+    static fs::path writeText(const fs::path& path, const std::string& text);
+    static fs::path bitmap(const fs::path& path, const BitmapSpec& spec);
     static std::vector<std::uint8_t> readBytes(const fs::path& path);
     static std::string readText(const fs::path& path);
     static void setReadOnly(const fs::path& path, bool readOnly = true);

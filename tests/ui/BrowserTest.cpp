@@ -99,7 +99,7 @@ TEST_F(BrowserTest, SelectingAStillLogo) {
     start();
     select("still.bmp");
     EXPECT_EQ(window->state().SelectedFile, "C:\\LOGOS\\still.bmp");
-    EXPECT_FALSE(find<QLabel>("imgBMP_0")->pixmap().isNull());
+    EXPECT_TRUE(shows("imgBMP_0"));
     EXPECT_EQ(text("lblANIME"), "無");
     EXPECT_EQ(text("lblCLRIMP_0"), "0");
     EXPECT_TRUE(find("hsbPALET")->isEnabled());
@@ -123,8 +123,7 @@ TEST_F(BrowserTest, SelectingAnAnimatedLogoBuildsItsFrames) {
     for (int f = 0; f < 16; ++f)
         EXPECT_TRUE(fs::exists(world.program() / ("_Dmy" + std::to_string(f) + ".bmp"))) << f;
     for (int f = 0; f < 11; ++f) EXPECT_FALSE(image(f)->isVisible()) << f;
-    for (int f = 11; f < 16; ++f)
-        EXPECT_FALSE(find<QLabel>(("imgBMP_" + std::to_string(f)).c_str())->pixmap().isNull());
+    for (int f = 11; f < 16; ++f) EXPECT_TRUE(shows(("imgBMP_" + std::to_string(f)).c_str()));
     EXPECT_EQ(frontImage(), image(11));
     // The Test panel stands where Set would be, and covers it.
     EXPECT_TRUE(find("picPALET")->isVisible() && find("picPALET")->isEnabled());
@@ -188,7 +187,7 @@ TEST_F(BrowserTest, AFileThatCannotBeUsedIsReportedAndNeverWritten) {
         EXPECT_EQ(dialogs.shown, std::vector<std::string>{std::string("Tavirel|「") + k.name +
                                                           "」を使えません。\n" + k.reason});
         EXPECT_EQ(window->state().SelectedFile, "");
-        EXPECT_TRUE(find<QLabel>("imgBMP_0")->pixmap().isNull());
+        EXPECT_FALSE(shows("imgBMP_0"));
         EXPECT_FALSE(find("hsbPALET")->isEnabled());
         EXPECT_FALSE(find("cmdWRITE")->isEnabled());
         EXPECT_FALSE(find("picPALET")->isVisible());
@@ -229,12 +228,12 @@ TEST_F(BrowserTest, AssignThenApplyWritesTheLogoFiles) {
     select("one.bmp");
     click("cmdSET_0");
     click("cmdSET_1");
-    EXPECT_FALSE(find<QLabel>("imgCRT_0")->pixmap().isNull());
+    EXPECT_TRUE(shows("imgCRT_0"));
     select("two.bmp");
     click("cmdSET_1"); // the later selection wins
     EXPECT_EQ(window->Assignment(0), "C:\\LOGOS\\one.bmp");
     EXPECT_EQ(window->Assignment(1), "C:\\LOGOS\\two.bmp");
-    EXPECT_TRUE(find<QLabel>("imgCRT_2")->pixmap().isNull());
+    EXPECT_FALSE(shows("imgCRT_2"));
     const auto shutdownBefore = TempSystem::readBytes(c / "WINDOWS" / "LOGOS.SYS");
     click("cmdOK");
     EXPECT_EQ(TempSystem::readBytes(c / "LOGO.SYS"),
@@ -258,7 +257,7 @@ TEST_F(BrowserTest, AssigningAFileThatIsGoneKeepsTheAssignment) {
     fs::remove(c / "LOGOS" / "gone.bmp");
     click("cmdSET_0");
     EXPECT_EQ(window->Assignment(0), "C:\\LOGOS\\gone.bmp");
-    EXPECT_TRUE(find<QLabel>("imgCRT_0")->pixmap().isNull());
+    EXPECT_FALSE(shows("imgCRT_0"));
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

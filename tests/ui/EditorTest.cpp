@@ -250,7 +250,7 @@ TEST_F(EditorTest, TheFormatSwitchBothWays) {
         EXPECT_FALSE(enabled("hsbPALET"));
         EXPECT_FALSE(enabled("cmdBACK"));
         EXPECT_FALSE(find("cmdWRITE")->isVisible());
-        EXPECT_TRUE(find<QLabel>("imgBMP_0")->pixmap().isNull());
+        EXPECT_FALSE(shows("imgBMP_0"));
         click("cmdURA");
         EXPECT_EQ(window->state().LogoWidth, k.installed);
         EXPECT_EQ(bar()->maximum(), installedMaximum);

@@ -112,8 +112,8 @@ TEST_F(MainWindowTest, InitialStatesCaptionsAndColours) {
     EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(bar->hasTracking());
     for (int i = 0; i < 256; ++i) {
-        const auto* image = find<QLabel>(("imgBMP_" + std::to_string(i)).c_str());
-        EXPECT_TRUE(image->isVisible() && image->pixmap().isNull()) << i;
+        const std::string name = "imgBMP_" + std::to_string(i);
+        EXPECT_TRUE(find(name.c_str())->isVisible() && !shows(name.c_str())) << i;
     }
 }
 

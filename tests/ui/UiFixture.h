@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "ImageControl.h"
 #include "Module1.h"
 #include "TempSystem.h"
 #include "frmMAIN.h"
@@ -67,6 +68,10 @@ protected:
         T* w = window->findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name;
         return w;
+    }
+    // Whether an image control holds a picture.
+    bool shows(const std::string& name) const {
+        return find<ImageControl>(name.c_str())->hasPicture();
     }
     QListWidget* files() const { return find<QListWidget>("lstFILE"); }
     std::vector<std::string> listed() const {

@@ -1,0 +1,99 @@
+// Listing a directory of many files (fitting logos, logos of the other format, frame files and
+// other files) against the system work it cannot avoid: reading the directory and the first
+// 54 bytes of every *.bmp.
+#include "BenchUtil.h"
+#include "BmpHeader.h"
+#include "Dialogs.h"
+#include "Module1.h"
+#include "Program.h"
+#include "TempSystem.h"
+#include "frmMAIN.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
+using namespace tavirel;
+using namespace tavirel::test;
+
+namespace {
+
+class Silent : public Dialogs {
+public:
+    void showMessage(const std::string&, const std::string&) override {}
+    bool askYesNo(const std::string&, const std::string&) override { return false; }
+};
+
+// Only the header and colour table are written: listing never reads further.
+void headerOnly(const fs::path& path, std::int32_t width) {
+    auto bytes = encodeBitmap(logoSpec(width));
+    bytes.resize(kPaletteOffset + 4 * (width == 640 ? 16 : 256));
+    TempSystem::writeBytes(path, bytes);
+}
+
+void fill(const fs::path& dir, int scale) {
+    for (int i = 0; i < 1000 * scale; ++i)
+        headerOnly(dir / ("fit" + std::to_string(i) + ".bmp"), 320);
+    for (int i = 0; i < 500 * scale; ++i)
+        headerOnly(dir / ("other" + std::to_string(i) + ".BMP"), 640);
+    for (int i = 0; i < 300 * scale; ++i)
+        headerOnly(dir / ("_Dmy" + std::to_string(i) + ".bmp"), 320);
+    for (int i = 0; i < 200 * scale; ++i)
+        TempSystem::writeText(dir / ("note" + std::to_string(i) + ".txt"), "x");
+}
+
+void baseline(const fs::path& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    char header[54];
+    while (const dirent* e = ::readdir(d)) {
+        const std::size_t n = std::strlen(e->d_name);
+        if (n < 4 || ::strcasecmp(e->d_name + n - 4, ".bmp") != 0) continue;
+        const int fd = ::openat(::dirfd(d), e->d_name, O_RDONLY);
+        if (fd < 0) continue;
+        if (::read(fd, header, sizeof header) < 0) std::perror("read");
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    useJapaneseFont();
+    struct Result {
+        int files;
+        double ours, baseline;
+    };
+    std::vector<Result> results;
+    for (const int scale : {1, 4}) {
+        TempSystem world;
+        const fs::path c = world.drive('C');
+        world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(320));
+        fill(c / "LIST", scale);
+        world.writeText(world.program() / "Tavirel.ini",
+                        "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LIST\\\r\n");
+        Module1 m;
+        Silent dialogs;
+        frmMAIN window(world.files(), m, dialogs);
+        window.Form_Load();
+        auto* list = window.findChild<QListWidget*>("lstFILE");
+        auto* swap = window.findChild<QPushButton*>("cmdURA");
+        // Each press of the format switch lists the directory once more; two presses bring
+        // the installed format back, so both formats are listed alike.
+        const auto [ours, theirs] = bench::compare(
+            10, [&] { swap->click(); }, [&] { baseline(c / "LIST"); });
+        results.push_back({2000 * scale, ours, theirs});
+        std::printf("%d files: ours %.2f ms, baseline %.2f ms, ratio %.2f (%d listed)\n",
+                    2000 * scale, ours, theirs, ours / theirs, list->count());
+    }
+    std::printf("growth 2,000 -> 8,000 files: ours x%.2f, baseline x%.2f\n",
+                results[1].ours / results[0].ours, results[1].baseline / results[0].baseline);
+    std::printf("listing: ratio %.2f (ours %.2f ms, baseline %.2f ms)\n",
+                results[0].ours / results[0].baseline, results[0].ours, results[0].baseline);
+    return 0;
+}

@@ -1,0 +1,30 @@
+// The program as app/main.cpp starts it, on the program directory given; it reports its peak
+// memory and ends as soon as the shown window is idle.
+#include "BenchUtil.h"
+#include "Dialogs.h"
+#include "Module1.h"
+#include "PosixFileServices.h"
+#include "Program.h"
+#include "frmMAIN.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    tavirel::useJapaneseFont();
+    tavirel::PosixFileServices files(argc > 1 ? argv[1]
+                                              : tavirel::PosixFileServices::executableDirectory());
+    tavirel::Module1 module1;
+    tavirel::QtDialogs dialogs;
+    tavirel::frmMAIN window(files, module1, dialogs);
+    window.Form_Load();
+    window.show();
+    QTimer::singleShot(0, [] {
+        std::printf("idle-at %.3f peak-kb %ld\n", tavirel::bench::wallClockMs(),
+                    tavirel::bench::peakKb());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    return app.exec();
+}
