@@ -263,3 +263,22 @@ TEST_F(BrowserTest, AssigningAFileThatIsGoneKeepsTheAssignment) {
 
 } // namespace
 } // namespace tavirel::test
+
+namespace tavirel::test {
+namespace {
+
+TEST_F(BrowserTest, ScreenshotOfASelectedAnimatedLogo) {
+    installLogos(320);
+    world.bitmap(c / "LOGOS" / "still.bmp", logoSpec(320, 0));
+    world.bitmap(c / "LOGOS" / "cycling.bmp", logoSpec(320, 200));
+    settings("C:\\LOGOS\\");
+    start();
+    select("cycling.bmp");
+    QTest::qWait(20);
+    const QString path = QStringLiteral(TAVIREL_SCREENSHOT_DIR) + "/frmMAIN-selected.png";
+    ASSERT_TRUE(window->grab().save(path));
+    EXPECT_TRUE(find("picPALET")->isVisible());
+}
+
+} // namespace
+} // namespace tavirel::test

@@ -1,0 +1,96 @@
+// The preview of a 256-frame logo in the real window, offscreen: (a) the frame build on
+// selection against 256 copies and 256 decodes of the same file, (b) the CPU used while it
+// plays for ten seconds, (c) the memory the frames add to the window.
+#include "BenchUtil.h"
+#include "Dialogs.h"
+#include "Module1.h"
+#include "Program.h"
+#include "TempSystem.h"
+#include "frmMAIN.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <sys/resource.h>
+
+using namespace tavirel;
+using namespace tavirel::test;
+
+namespace {
+
+class Silent : public Dialogs {
+public:
+    void showMessage(const std::string&, const std::string&) override {}
+    bool askYesNo(const std::string&, const std::string&) override { return false; }
+};
+
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void baseline(const fs::path& source, const fs::path& dir) {
+    for (int f = 0; f < 256; ++f) {
+        const fs::path frame = dir / ("_Dmy" + std::to_string(f) + ".bmp");
+        fs::copy_file(source, frame, fs::copy_options::overwrite_existing);
+        QImageReader reader(QString::fromStdString(frame.string()));
+        if (reader.read().isNull()) std::fprintf(stderr, "decode failed\n");
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    useJapaneseFont();
+    TempSystem world;
+    const fs::path c = world.drive('C');
+    world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(320));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(320, 1));
+    world.bitmap(c / "LOGOS" / "b.bmp", logoSpec(320, 1));
+    world.writeText(world.program() / "Tavirel.ini",
+                    "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LOGOS\\\r\n");
+    const fs::path base = world.root() / "baseline";
+    fs::create_directories(base);
+
+    Module1 m;
+    Silent dialogs;
+    frmMAIN window(world.files(), m, dialogs);
+    window.Form_Load();
+    window.show();
+    QCoreApplication::processEvents();
+    const long windowAlone = bench::currentKb();
+    auto* list = window.findChild<QListWidget*>("lstFILE");
+
+    // (a) Selecting a and b in turn: each selection builds all 256 frames.
+    int row = 0;
+    const auto [ours, theirs] = bench::compare(
+        5, [&] { list->setCurrentRow(row ^= 1); }, [&] { baseline(c / "LOGOS" / "a.bmp", base); });
+    const long withFrames = bench::currentKb();
+
+    // (b) Ten seconds of playback at the real pace.
+    double cpu = 0;
+    QTimer::singleShot(10000, [&] {
+        cpu = cpuSeconds() - cpu;
+        window.findChild<QPushButton*>("cmdSTOP")->click();
+    });
+    cpu = cpuSeconds();
+    window.findChild<QPushButton*>("cmdTEST")->click(); // returns when stopped
+    const double cpuShare = cpu / 10.0;
+
+    const double framesMb = static_cast<double>(withFrames - windowAlone) / 1024.0;
+    std::printf("build: ours %.1f ms, baseline %.1f ms\n", ours, theirs);
+    std::printf("playback: %.3f s of CPU in 10 s\n", cpu);
+    std::printf("memory: window %.1f MB, with 256 frames %.1f MB\n",
+                static_cast<double>(windowAlone) / 1024.0,
+                static_cast<double>(withFrames) / 1024.0);
+    std::printf("preview: build ratio %.2f, cpu %.3f, frames-memory %.1f MB\n", ours / theirs,
+                cpuShare, framesMb);
+    return 0;
+}
