@@ -246,6 +246,8 @@ void frmMAIN::guarded(const std::function<void()>& handler) {
         dialogs_.showMessage(errorText(e.code()), "Tavirel");
     } catch (const std::bad_alloc&) {
         dialogs_.showMessage(errorText(7), "Tavirel"); // out of memory
+    } catch (const std::exception&) {
+        dialogs_.showMessage(errorText(51), "Tavirel"); // internal error: shown, never a crash
     }
 }
 
