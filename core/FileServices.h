@@ -27,6 +27,8 @@ public:
     // Writes n bytes at offset. The file keeps its length: bytes that would lie beyond its
     // end are not written.
     virtual void writeAt(std::uint64_t offset, const void* buffer, std::size_t n) = 0;
+    // The length of the file when it was opened.
+    virtual std::uint64_t size() const = 0;
 };
 
 enum class CopyMode { Replace, Scratch };

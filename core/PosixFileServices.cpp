@@ -172,6 +172,8 @@ public:
         }
     }
 
+    std::uint64_t size() const override { return size_; }
+
 private:
     Fd fd_;
     std::string dos_;

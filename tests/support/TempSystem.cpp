@@ -8,8 +8,8 @@
 
 namespace tavirel::test {
 
-TempSystem::TempSystem() {
-    std::string pattern = (fs::temp_directory_path() / "tavirel-test-XXXXXX").string();
+TempSystem::TempSystem(const fs::path& parent) {
+    std::string pattern = (parent / "tavirel-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
     fs::create_directories(program() / "drives");

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 // entries point at temporary drive roots. Nothing outside the folder is touched.
 class TempSystem {
 public:
-    TempSystem();
+    // The world is made in `parent` (the system's temporary folder by default).
+    explicit TempSystem(const fs::path& parent = fs::temp_directory_path());
     ~TempSystem();
     TempSystem(const TempSystem&) = delete;
     TempSystem& operator=(const TempSystem&) = delete;

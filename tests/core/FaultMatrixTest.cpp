@@ -1,0 +1,279 @@
+// Every operation that writes, under every fault the user can cause: the program goes on, the
+// user sees what the operation promises (or nothing, where it is silent), and every file that
+// existed before is byte for byte what it was or wholly its new content, never a mix.
+#include "BmpFile.h"
+#include "FakeWindow.h"
+#include "FileError.h"
+#include "FrameBuilder.h"
+#include "FrameView.h"
+#include "Lifecycle.h"
+#include "LogoFiles.h"
+#include "Module1.h"
+#include "Settings.h"
+#include "TempSystem.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace tavirel::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class NoView : public FrameView {
+public:
+    void SetProgressMax(double) override {}
+    void SetProgressValue(double) override {}
+    void ShowProgress(bool) override {}
+    void ShowPalettePanel(bool) override {}
+    void EnablePalettePanel(bool) override {}
+    void ProcessEvents() override {}
+    void SetHourglass(bool) override {}
+    void HideImage(int) override {}
+    void ShowImage(int) override {}
+    void BringImageToFront(int) override {}
+    void LoadImagePicture(int, const std::string&) override {}
+};
+
+// A small tmpfs, filled up once the world on it has been written. Only root may mount it.
+class FullDisk {
+public:
+    explicit FullDisk(const fs::path& at) : at_(at) {
+        fs::create_directories(at);
+        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~FullDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    // Takes every free block, so that any new allocation fails with ENOSPC.
+    void fill() const {
+        std::ofstream filler(at_ / "filler", std::ios::binary);
+        const std::vector<char> block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            filler.flush();
+    }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+// The world of one case: drive C: with installed logos, a logo to install, settings.
+struct World {
+    explicit World(const fs::path& parent) : sys(parent) {
+        c = sys.drive('C');
+        sys.bitmap(c / "LOGO.SYS", logoSpec(640, 0));
+        sys.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(640, 0));
+        sys.bitmap(c / "WINDOWS" / "LOGOS.SYS", logoSpec(640, 0));
+        auto spec = logoSpec(640, 3);
+        spec.colours[1] = 0x102030; // differs from the installed ones
+        source = sys.bitmap(c / "LOGOS" / "new.bmp", spec);
+        ini = sys.writeText(sys.program() / "Tavirel.ini", "WindowsDirectory = C:\\WINDOWS\\\r\n");
+        files().MakeCurrent(files().ProgramDirectory());
+        m.RootDirectory = "C:\\";
+        m.WindowsDirectory = "C:\\WINDOWS\\";
+        form.CurrentDir = "C:\\LOGOS\\";
+        window.lifecycle = &life;
+        window.assignments = {"C:\\LOGOS\\new.bmp", "C:\\LOGOS\\new.bmp", ""};
+    }
+    PosixFileServices& files() { return sys.files(); }
+    std::map<fs::path, Bytes> snapshot() const {
+        std::map<fs::path, Bytes> all;
+        for (const auto& e : fs::recursive_directory_iterator(sys.root()))
+            if (e.is_regular_file() && e.path().filename() != "filler")
+                all[e.path()] = TempSystem::readBytes(e.path());
+        return all;
+    }
+
+    TempSystem sys;
+    fs::path c, source, ini;
+    Module1 m;
+    FormState form;
+    FakeWindow window{sys.files(), form};
+    Lifecycle life{sys.files(), m, form, window};
+};
+
+std::string codeText(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const FileError& e) {
+        return "code " + std::to_string(e.code());
+    }
+    return "ok";
+}
+
+// What each operation does, and what its user sees: the messages, or the failure's code.
+// clang-format off
+const std::map<std::string, std::function<std::string(World&)>> kOperations{
+    {"apply", [](World& w) {
+         w.life.cmdOK_Click();
+         std::string seen;
+         for (const auto& message : w.window.messages) seen += message;
+         return seen; }},
+    {"save settings", [](World& w) {
+         w.m.RecentDirectory = "C:\\LOGOS\\";
+         SaveData(w.files(), w.m);
+         return std::string("silent"); }},
+    {"header write-back", [](World& w) {
+         return codeText([&] {
+             BmpHeader h;
+             GetBmpInfo(w.files(), "C:\\LOGOS\\new.bmp", h);
+             h.biClrImportant = 9;
+             PutBmpInfo(w.files(), "C:\\LOGOS\\new.bmp", h);
+         }); }},
+    {"frame build", [](World& w) {
+         return codeText([&] {
+             NoView view;
+             BmpHeader h;
+             Palette p{};
+             const std::string selected = "C:\\LOGOS\\new.bmp";
+             FrameContext context{w.files(), w.m, view, selected, 3, 16, h, p};
+             BuildFrames(context);
+         }); }},
+    {"backup", [](World& w) { return codeText([&] { BackupStartLogo(w.files(), w.m); }); }},
+};
+// clang-format on
+
+struct FaultCase {
+    const char* operation;
+    const char* fault;
+    std::function<void(World&)> arrange;
+    std::string seen; // what the user sees
+};
+
+const std::string kDone = "LOGO変更|設定が完了しました。";
+std::string cannotInstall(const std::string& screens) {
+    return "LOGO変更|次の画面のロゴを変更できませんでした。" + screens;
+}
+
+const auto readOnly = [](const fs::path& p) { TempSystem::setReadOnly(p); };
+const auto readOnlyDir = [](const fs::path& p) {
+    fs::permissions(p, fs::perms::owner_write, fs::perm_options::remove);
+};
+const auto replaceWithDirectory = [](const fs::path& p) {
+    fs::remove(p);
+    fs::create_directories(p);
+};
+const auto danglingC = [](World& w) {
+    fs::remove(w.sys.program() / "drives" / "c");
+    fs::create_directory_symlink(w.sys.root() / "unplugged", w.sys.program() / "drives" / "c");
+};
+// As root a read-only folder is still written, as Windows writes into one.
+const std::string kWritableAsRoot = ::geteuid() == 0 ? "ok" : "code 70";
+
+// clang-format off
+const std::vector<FaultCase> kCases{
+    {"apply", "read-only target",        [](World& w) { readOnly(w.c / "WINDOWS" / "LOGOW.SYS"); },
+        cannotInstall("\nしばらくお待ち下さい（ErrCode=75)")},
+    {"apply", "read-only directory",     [](World& w) { readOnlyDir(w.c / "WINDOWS"); },
+        ::geteuid() == 0 ? kDone : cannotInstall("\nしばらくお待ち下さい（ErrCode=70)")},
+    {"apply", "missing source",          [](World& w) { fs::remove(w.source); },
+        cannotInstall("\n起動時の画面（ErrCode=53)\nしばらくお待ち下さい（ErrCode=53)")},
+    {"apply", "drive not ready",         danglingC,
+        cannotInstall("\n起動時の画面（ErrCode=71)\nしばらくお待ち下さい（ErrCode=71)")},
+    {"apply", "target is a directory",   [](World& w) { replaceWithDirectory(w.c / "LOGO.SYS"); },
+        cannotInstall("\n起動時の画面（ErrCode=75)")},
+    {"apply", "source deleted after assignment", [](World& w) {
+         w.window.assignments = {"", "C:\\LOGOS\\new.bmp", "C:\\LOGOS\\gone.bmp"}; },
+        cannotInstall("\n電源を切る準備ができました（ErrCode=53)")},
+    {"save settings", "read-only target",      [](World& w) { readOnly(w.ini); },                         "silent"},
+    {"save settings", "read-only directory",   [](World& w) { readOnlyDir(w.sys.program()); },            "silent"},
+    {"save settings", "target is a directory", [](World& w) { replaceWithDirectory(w.ini); },             "silent"},
+    {"header write-back", "read-only target",  [](World& w) { readOnly(w.source); },                      "code 75"},
+    {"header write-back", "missing source",    [](World& w) { fs::remove(w.source); },                    "code 53"},
+    {"header write-back", "drive not ready",   danglingC,                                                  "code 71"},
+    {"header write-back", "target is a directory", [](World& w) { replaceWithDirectory(w.source); },      "code 75"},
+    {"frame build", "read-only target",        [](World& w) { w.sys.writeText(w.sys.program() / "_Dmy2.bmp", "old frame");
+                                                              readOnly(w.sys.program() / "_Dmy2.bmp"); }, "code 75"},
+    {"frame build", "read-only directory",     [](World& w) { readOnlyDir(w.sys.program()); },            kWritableAsRoot},
+    {"frame build", "missing source",          [](World& w) { fs::remove(w.source); },                    "code 53"},
+    {"frame build", "drive not ready",         danglingC,                                                  "code 71"},
+    {"frame build", "target is a directory",   [](World& w) { replaceWithDirectory(w.sys.program() / "_Dmy0.bmp"); }, "code 75"},
+    {"backup", "read-only directory",          [](World& w) { readOnlyDir(w.c); },                        kWritableAsRoot},
+    {"backup", "target is a directory",        [](World& w) { replaceWithDirectory(w.c / "logo.bmp"); },  "code 75"},
+    {"backup", "drive not ready",              danglingC,                                                  "ok"},
+};
+// clang-format on
+
+// A file may only be what it was, or wholly what the operation writes into it.
+void expectWholeOrUntouched(World& w, const std::map<fs::path, Bytes>& before,
+                            const std::string& label) {
+    const auto after = w.snapshot();
+    const Bytes installed =
+        fs::is_regular_file(w.source) ? TempSystem::readBytes(w.source) : Bytes{};
+    for (const auto& [path, old] : before) {
+        const auto now = after.find(path);
+        if (now == after.end()) continue; // frames and the backup may be replaced or gone
+        if (now->second == old) continue;
+        const bool logo = path.filename() == "LOGO.SYS" || path.filename() == "LOGOW.SYS" ||
+                          path.filename() == "LOGOS.SYS";
+        const bool frame = path.filename().string().rfind("_Dmy", 0) == 0;
+        if (logo) {
+            EXPECT_EQ(now->second, installed) << label << ": " << path;
+        } else if (path == w.ini) {
+            EXPECT_EQ(TempSystem::readText(path).rfind("RootDirectory = C:\\\r\n", 0), 0u) << label;
+        } else if (path == w.source) {
+            Bytes header = old; // the count written, nothing else
+            header[50] = 9;
+            EXPECT_EQ(now->second, header) << label;
+        } else {
+            EXPECT_TRUE(frame) << label << ": " << path << " changed";
+        }
+    }
+    for (const auto& [path, bytes] : after)
+        EXPECT_EQ(path.filename().string().find(".~tavirel"), std::string::npos)
+            << label << ": left " << path;
+}
+
+class FaultMatrixTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultMatrixTest, GoesOnAndLosesNothing) {
+    const FaultCase& k = GetParam();
+    TempSystem outer;
+    World w(outer.root());
+    k.arrange(w);
+    const auto before = w.snapshot();
+    const std::string seen = kOperations.at(k.operation)(w);
+    EXPECT_EQ(seen, k.seen);
+    expectWholeOrUntouched(w, before, std::string(k.operation) + " / " + k.fault);
+}
+
+std::string caseName(const ::testing::TestParamInfo<FaultCase>& param) {
+    std::string name = std::string(param.param.operation) + "_" + param.param.fault;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrixTest, ::testing::ValuesIn(kCases), caseName);
+
+// A full disk: nothing new fits, so every copy fails and the old files stay as they were.
+TEST(FaultMatrixFullDisk, EveryWriteFailsWhole) {
+    TempSystem outer;
+    FullDisk disk(outer.root() / "full");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    for (const auto& [operation, run] : kOperations) {
+        SCOPED_TRACE(operation);
+        World w(outer.root() / "full");
+        const auto before = w.snapshot();
+        disk.fill();
+        const std::map<std::string, std::string> expected{
+            {"apply",
+             cannotInstall("\n起動時の画面（ErrCode=61)\nしばらくお待ち下さい（ErrCode=61)")},
+            {"save settings", "silent"},
+            {"frame build", "code 61"},
+            {"backup", "code 61"},
+            {"header write-back", "ok"}, // rewritten in place: it needs no new space
+        };
+        EXPECT_EQ(run(w), expected.at(operation));
+        expectWholeOrUntouched(w, before, operation);
+        fs::remove(outer.root() / "full" / "filler");
+    }
+}
+
+} // namespace
+} // namespace tavirel::test
