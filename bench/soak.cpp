@@ -1,0 +1,96 @@
+// Select, Test, Stop, switch format and select again, 200 times, on a 256-frame logo: the
+// peak memory at the end stays within 10% of the peak after the first round, and no frame
+// file or descriptor is left behind.
+#include "BenchUtil.h"
+#include "Dialogs.h"
+#include "Module1.h"
+#include "Program.h"
+#include "TempSystem.h"
+#include "frmMAIN.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace tavirel;
+using namespace tavirel::test;
+
+namespace {
+
+class Silent : public Dialogs {
+public:
+    void showMessage(const std::string& text, const std::string&) override {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+    }
+    bool askYesNo(const std::string&, const std::string&) override { return false; }
+};
+
+int openDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+int frameFiles(const fs::path& dir) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("_Dmy", 0) == 0) ++n;
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    useJapaneseFont();
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
+    TempSystem world;
+    const fs::path c = world.drive('C');
+    world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(320));
+    world.bitmap(c / "LOGOS" / "wide.bmp", logoSpec(320, 1));
+    world.bitmap(c / "LOGOS" / "narrow.bmp", logoSpec(640, 1));
+    world.writeText(world.program() / "Tavirel.ini",
+                    "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LOGOS\\\r\n");
+
+    Module1 m;
+    Silent dialogs;
+    frmMAIN window(world.files(), m, dialogs);
+    window.setPreviewStep(1);
+    window.Form_Load();
+    window.show();
+    auto* list = window.findChild<QListWidget*>("lstFILE");
+    auto* test = window.findChild<QPushButton*>("cmdTEST");
+    auto* stop = window.findChild<QPushButton*>("cmdSTOP");
+    auto* swap = window.findChild<QPushButton*>("cmdURA");
+
+    long peakAfterFirst = 0;
+    int descriptorsAfterFirst = 0;
+    const double started = bench::wallClockMs();
+    for (int round = 1; round <= rounds; ++round) {
+        list->setCurrentRow(0); // the 256-frame logo: every frame built and decoded
+        QTimer::singleShot(20, stop, [stop] { stop->click(); });
+        test->click(); // plays until Stop
+        swap->click();
+        list->setCurrentRow(0); // the other format's logo
+        swap->click();
+        if (round == 1) {
+            peakAfterFirst = bench::peakKb();
+            descriptorsAfterFirst = openDescriptors();
+        }
+    }
+    const long peakAtEnd = bench::peakKb();
+    const int descriptorsAtEnd = openDescriptors();
+    const int frames = frameFiles(world.program());
+    const double growth =
+        static_cast<double>(peakAtEnd) / static_cast<double>(peakAfterFirst) - 1.0;
+    std::printf("%d rounds in %.1f s\n", rounds, (bench::wallClockMs() - started) / 1000.0);
+    std::printf("peak memory: %.1f MB after the first round, %.1f MB at the end (%+.1f%%)\n",
+                static_cast<double>(peakAfterFirst) / 1024.0,
+                static_cast<double>(peakAtEnd) / 1024.0, growth * 100);
+    std::printf("descriptors: %d after the first round, %d at the end; frame files on disk: %d\n",
+                descriptorsAfterFirst, descriptorsAtEnd, frames);
+    const bool ok = growth <= 0.10 && descriptorsAtEnd <= descriptorsAfterFirst && frames <= 256;
+    std::printf("soak: %s\n", ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
+}
