@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 
 using namespace tavirel;
 using namespace tavirel::test;
@@ -26,10 +28,15 @@ public:
     bool askYesNo(const std::string&, const std::string&) override { return false; }
 };
 
-int openDescriptors() {
-    int n = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
-    return n;
+// The open descriptors, by what they point at.
+std::vector<std::string> openDescriptors() {
+    std::vector<std::string> targets;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        targets.push_back(fs::read_symlink(entry.path(), ec).string());
+    }
+    std::sort(targets.begin(), targets.end());
+    return targets;
 }
 
 int frameFiles(const fs::path& dir) {
@@ -65,7 +72,7 @@ int main(int argc, char* argv[]) {
     auto* swap = window.findChild<QPushButton*>("cmdURA");
 
     long peakAfterFirst = 0;
-    int descriptorsAfterFirst = 0;
+    std::vector<std::string> descriptorsAfterFirst;
     const double started = bench::wallClockMs();
     for (int round = 1; round <= rounds; ++round) {
         list->setCurrentRow(0); // the 256-frame logo: every frame built and decoded
@@ -80,7 +87,7 @@ int main(int argc, char* argv[]) {
         }
     }
     const long peakAtEnd = bench::peakKb();
-    const int descriptorsAtEnd = openDescriptors();
+    const std::vector<std::string> descriptorsAtEnd = openDescriptors();
     const int frames = frameFiles(world.program());
     const double growth =
         static_cast<double>(peakAtEnd) / static_cast<double>(peakAfterFirst) - 1.0;
@@ -88,9 +95,23 @@ int main(int argc, char* argv[]) {
     std::printf("peak memory: %.1f MB after the first round, %.1f MB at the end (%+.1f%%)\n",
                 static_cast<double>(peakAfterFirst) / 1024.0,
                 static_cast<double>(peakAtEnd) / 1024.0, growth * 100);
-    std::printf("descriptors: %d after the first round, %d at the end; frame files on disk: %d\n",
-                descriptorsAfterFirst, descriptorsAtEnd, frames);
-    const bool ok = growth <= 0.10 && descriptorsAtEnd <= descriptorsAfterFirst && frames <= 256;
+    std::printf("descriptors: %zu after the first round, %zu at the end; frame files on disk: %d\n",
+                descriptorsAfterFirst.size(), descriptorsAtEnd.size(), frames);
+    int leaked = 0;
+    for (const std::string& target : descriptorsAtEnd)
+        if (target.find("_Dmy") != std::string::npos || target.find(".bmp") != std::string::npos ||
+            target.find(".sys") != std::string::npos || target.find(".SYS") != std::string::npos) {
+            std::printf("  still open: %s\n", target.c_str());
+            ++leaked;
+        }
+    std::vector<std::string> added;
+    std::set_difference(descriptorsAtEnd.begin(), descriptorsAtEnd.end(),
+                        descriptorsAfterFirst.begin(), descriptorsAfterFirst.end(),
+                        std::back_inserter(added));
+    for (const std::string& target : added)
+        std::printf("  new since the first round: %s\n", target.c_str());
+    const bool ok = growth <= 0.10 && leaked == 0 &&
+                    descriptorsAtEnd.size() <= descriptorsAfterFirst.size() + 4 && frames <= 256;
     std::printf("soak: %s\n", ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }

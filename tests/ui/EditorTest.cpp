@@ -1,7 +1,9 @@
 #include "FileServices.h"
+#include "SampleLogos.h"
 #include "UiFixture.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 
 namespace tavirel::test {
@@ -282,6 +284,25 @@ TEST_F(EditorTest, ASwitchCutsAHighCountBackAndADetectedWidthOf800Alternates) {
     EXPECT_EQ(window->state().LogoWidth, 800);
     EXPECT_EQ(bar()->maximum(), 16);
     EXPECT_EQ(files()->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+} // namespace
+} // namespace tavirel::test
+
+namespace tavirel::test {
+namespace {
+
+TEST_F(EditorTest, ScreenshotDuringPlayback) {
+    installLogos(320);
+    for (const SampleFile& sample : sampleSystem())
+        if (sample.path == "LOGOS/sunrise.bmp")
+            world.bitmap(c / "LOGOS" / "sunrise.bmp", sample.spec);
+    settings("C:\\LOGOS\\");
+    start();
+    select("sunrise.bmp");
+    const QString path = QStringLiteral(TAVIREL_SCREENSHOT_DIR) + "/frmMAIN-playing.png";
+    playTest([&] { EXPECT_TRUE(window->grab().save(path)); }, 30);
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 } // namespace
