@@ -42,21 +42,20 @@ inline double wallClockMs() {
         .count();
 }
 
-// The peak resident memory of this process so far, in kilobytes.
-inline long peakKb() {
+// A figure of /proc/self/status in kilobytes: VmHWM is the peak resident memory so far,
+// VmRSS the present one.
+inline long statusKb(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
     return 0;
 }
-
+inline long peakKb() {
+    return statusKb("VmHWM");
+}
 inline long currentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
+    return statusKb("VmRSS");
 }
 
 } // namespace tavirel::bench

@@ -2,8 +2,8 @@
 // the whole-file copies and the rewrites of header and colour table.
 #include "BenchUtil.h"
 #include "FrameBuilder.h"
-#include "FrameView.h"
 #include "Module1.h"
+#include "NoFrameView.h"
 #include "TempSystem.h"
 
 #include <cstring>
@@ -14,22 +14,6 @@ using namespace tavirel;
 using namespace tavirel::test;
 
 namespace {
-
-// A window that shows nothing: the build's own cost only.
-class NoView : public FrameView {
-public:
-    void SetProgressMax(double) override {}
-    void SetProgressValue(double) override {}
-    void ShowProgress(bool) override {}
-    void ShowPalettePanel(bool) override {}
-    void EnablePalettePanel(bool) override {}
-    void ProcessEvents() override {}
-    void SetHourglass(bool) override {}
-    void HideImage(int) override {}
-    void ShowImage(int) override {}
-    void BringImageToFront(int) override {}
-    void LoadImagePicture(int, const std::string&) override {}
-};
 
 void baseline(const fs::path& source, const fs::path& dir, int frames, std::size_t rewrite) {
     std::vector<char> head(rewrite, 0);
@@ -62,7 +46,7 @@ int main() {
         const fs::path base = world.root() / "baseline";
         fs::create_directories(base);
         Module1 m;
-        NoView view;
+        NoFrameView view;
         BmpHeader header;
         Palette palette{};
         const std::string selected = "C:\\LOGOS\\logo.bmp";

@@ -3,9 +3,9 @@
 // 54 bytes of every *.bmp.
 #include "BenchUtil.h"
 #include "BmpHeader.h"
-#include "Dialogs.h"
 #include "Module1.h"
 #include "Program.h"
+#include "SilentDialogs.h"
 #include "TempSystem.h"
 #include "frmMAIN.h"
 
@@ -21,12 +21,6 @@ using namespace tavirel;
 using namespace tavirel::test;
 
 namespace {
-
-class Silent : public Dialogs {
-public:
-    void showMessage(const std::string&, const std::string&) override {}
-    bool askYesNo(const std::string&, const std::string&) override { return false; }
-};
 
 // Only the header and colour table are written: listing never reads further.
 void headerOnly(const fs::path& path, std::int32_t width) {
@@ -78,7 +72,7 @@ int main(int argc, char* argv[]) {
         world.writeText(world.program() / "Tavirel.ini",
                         "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LIST\\\r\n");
         Module1 m;
-        Silent dialogs;
+        bench::SilentDialogs dialogs;
         frmMAIN window(world.files(), m, dialogs);
         window.Form_Load();
         auto* list = window.findChild<QListWidget*>("lstFILE");

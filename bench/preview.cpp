@@ -2,9 +2,9 @@
 // selection against 256 copies and 256 decodes of the same file, (b) the CPU used while it
 // plays for ten seconds, (c) the memory the frames add to the window.
 #include "BenchUtil.h"
-#include "Dialogs.h"
 #include "Module1.h"
 #include "Program.h"
+#include "SilentDialogs.h"
 #include "TempSystem.h"
 #include "frmMAIN.h"
 
@@ -19,12 +19,6 @@ using namespace tavirel;
 using namespace tavirel::test;
 
 namespace {
-
-class Silent : public Dialogs {
-public:
-    void showMessage(const std::string&, const std::string&) override {}
-    bool askYesNo(const std::string&, const std::string&) override { return false; }
-};
 
 double cpuSeconds() {
     rusage usage{};
@@ -60,7 +54,7 @@ int main(int argc, char* argv[]) {
     fs::create_directories(base);
 
     Module1 m;
-    Silent dialogs;
+    bench::SilentDialogs dialogs;
     frmMAIN window(world.files(), m, dialogs);
     window.Form_Load();
     window.show();

@@ -2,9 +2,9 @@
 // peak memory at the end stays within 10% of the peak after the first round, and no frame
 // file or descriptor is left behind.
 #include "BenchUtil.h"
-#include "Dialogs.h"
 #include "Module1.h"
 #include "Program.h"
+#include "SilentDialogs.h"
 #include "TempSystem.h"
 #include "frmMAIN.h"
 
@@ -19,14 +19,6 @@ using namespace tavirel;
 using namespace tavirel::test;
 
 namespace {
-
-class Silent : public Dialogs {
-public:
-    void showMessage(const std::string& text, const std::string&) override {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-    }
-    bool askYesNo(const std::string&, const std::string&) override { return false; }
-};
 
 // The open descriptors, by what they point at.
 std::vector<std::string> openDescriptors() {
@@ -61,7 +53,7 @@ int main(int argc, char* argv[]) {
                     "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LOGOS\\\r\n");
 
     Module1 m;
-    Silent dialogs;
+    bench::SilentDialogs dialogs;
     frmMAIN window(world.files(), m, dialogs);
     window.setPreviewStep(1);
     window.Form_Load();

@@ -5,10 +5,10 @@
 #include "FakeWindow.h"
 #include "FileError.h"
 #include "FrameBuilder.h"
-#include "FrameView.h"
 #include "Lifecycle.h"
 #include "LogoFiles.h"
 #include "Module1.h"
+#include "NoFrameView.h"
 #include "Settings.h"
 #include "TempSystem.h"
 
@@ -22,21 +22,6 @@ namespace tavirel::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-class NoView : public FrameView {
-public:
-    void SetProgressMax(double) override {}
-    void SetProgressValue(double) override {}
-    void ShowProgress(bool) override {}
-    void ShowPalettePanel(bool) override {}
-    void EnablePalettePanel(bool) override {}
-    void ProcessEvents() override {}
-    void SetHourglass(bool) override {}
-    void HideImage(int) override {}
-    void ShowImage(int) override {}
-    void BringImageToFront(int) override {}
-    void LoadImagePicture(int, const std::string&) override {}
-};
 
 // A small tmpfs, filled up once the world on it has been written. Only root may mount it.
 class FullDisk {
@@ -127,7 +112,7 @@ const std::map<std::string, std::function<std::string(World&)>> kOperations{
          }); }},
     {"frame build", [](World& w) {
          return codeText([&] {
-             NoView view;
+             NoFrameView view;
              BmpHeader h;
              Palette p{};
              const std::string selected = "C:\\LOGOS\\new.bmp";
