@@ -340,7 +340,10 @@ std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
     const std::string wildcard = path.components.back();
     DosPath parent = path;
     parent.components.pop_back();
-    const std::string dirHost = hostPath(parent.text());
+    // The folder by its real path: each name's attribute look-up then walks no drive link.
+    std::string dirHost = hostPath(parent.text());
+    std::array<char, PATH_MAX> real{};
+    if (::realpath(dirHost.c_str(), real.data())) dirHost = real.data();
 
     std::vector<std::string> names;
     DIR* dir = ::opendir(dirHost.c_str());
