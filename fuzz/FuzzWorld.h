@@ -1,8 +1,6 @@
 #pragma once
 
 #include "FileServices.h"
-#include "FormState.h"
-#include "MainWindowPort.h"
 #include "PosixFileServices.h"
 
 #include <cstdlib>
@@ -41,27 +39,6 @@ public:
 
     fs::path root;
     std::unique_ptr<PosixFileServices> files;
-};
-
-// A window that only keeps the slot assignments.
-class QuietWindow : public MainWindowPort {
-public:
-    void SetDrivePath(const std::string&) override {}
-    void SetDirPath(const std::string&) override {}
-    void LoadSlotPreview(int, const std::string&) override {}
-    std::int32_t MeasurePictureWidth(const std::string&) override { return 640; }
-    void SetPaletteSize(std::int16_t) override {}
-    std::int16_t PaletteSize() const override { return 16; }
-    void SetAssignment(int slot, const std::string& path) override {
-        assignments[static_cast<std::size_t>(slot)] = path;
-    }
-    std::string Assignment(int slot) const override {
-        return assignments[static_cast<std::size_t>(slot)];
-    }
-    void ShowMessage(const std::string&, const std::string&) override {}
-    void CloseWindow() override {}
-    void EndProgram() override {}
-    std::string assignments[3];
 };
 
 // A broken invariant is a crash, which libFuzzer reports with the input.

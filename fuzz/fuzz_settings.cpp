@@ -1,5 +1,6 @@
 // Arbitrary text as the settings file: it is read without failing, directory values end in
 // "\", and what is saved reads back the same.
+#include "FakeWindow.h"
 #include "FuzzWorld.h"
 #include "Module1.h"
 #include "Settings.h"
@@ -20,17 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     world.write(ini, data, size);
     Module1 m;
-    QuietWindow window;
+    FormState form;
+    test::FakeWindow window{files, form};
     LoadData(files, m, window);
     for (const std::string* dir : {&m.WindowsDirectory, &m.RecentDirectory})
         require(dir->empty() || dir->back() == '\\', "directory values end in a backslash");
     for (int i = 0; i < 3; ++i)
-        require(window.assignments[i] == m.BmpFiles[static_cast<std::size_t>(i)],
+        require(window.assignments[static_cast<std::size_t>(i)] ==
+                    m.BmpFiles[static_cast<std::size_t>(i)],
                 "assignments follow the file");
 
     SaveData(files, m);
     Module1 back;
-    QuietWindow window2;
+    test::FakeWindow window2{files, form};
     LoadData(files, back, window2);
     require(back.BmpFiles == m.BmpFiles, "bitmaps read back");
     require(back.WindowsDirectory == m.WindowsDirectory || m.WindowsDirectory.empty(),

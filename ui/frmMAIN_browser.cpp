@@ -142,9 +142,7 @@ void frmMAIN::buildFramesOnSelection() {
 }
 
 void frmMAIN::rejectSelection(const std::string& name, const std::string& reason) {
-    // The window comes back to rest: no progress bar, no hourglass, nothing selected.
-    ShowProgress(false);
-    SetHourglass(false);
+    // Nothing stays selected of a file that cannot be used.
     form_.SelectedFile.clear();
     builtCount_ = -1;
     imgBMP[0]->clearPicture();
@@ -153,7 +151,6 @@ void frmMAIN::rejectSelection(const std::string& name, const std::string& reason
     for (int i = 1; i < kPreviewImages; ++i) imgBMP[static_cast<std::size_t>(i)]->hide();
     hsbPALET->setEnabled(false);
     picPALET->hide();
-    picPALET->setEnabled(true);
     cmdWRITE->setEnabled(false);
     cmdBACK->setEnabled(false);
     dialogs_.showMessage("「" + displayName(name).toStdString() + "」を使えません。\n" + reason,

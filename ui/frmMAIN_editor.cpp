@@ -79,7 +79,16 @@ void frmMAIN::buildFrames() {
     FrameContext context{fs_,           m_,      *this,   form_.SelectedFile, form_.SavedCount,
                          PaletteSize(), header_, Palette_};
     builtCount_ = -1;
-    BuildFrames(context);
+    try {
+        BuildFrames(context);
+    } catch (const FileError&) {
+        // A build that ended in its copy phase skipped its last step: the window comes back
+        // to rest before the failure is reported.
+        ShowProgress(false);
+        EnablePalettePanel(true);
+        SetHourglass(false);
+        throw;
+    }
     builtCount_ = m_.AnimCountCopy;
 }
 

@@ -50,9 +50,6 @@ bool frmMAIN::writeAndBuildForTest() {
             return true;
         } catch (const FileError& e) {
             if (e.code() != ErrCode::PathFileAccess) {
-                SetHourglass(false);
-                ShowProgress(false);
-                EnablePalettePanel(true);
                 dialogs_.showMessage(errorText(e.code()), "Tavirel");
                 return false;
             }
