@@ -31,7 +31,10 @@ public:
     virtual std::uint64_t size() const = 0;
 };
 
-enum class CopyMode { Replace, Scratch };
+// Replace: the target is created or replaced whole. NoReplace: a file that is already there is
+// kept, whatever its attributes, and the copy fails with 58. Scratch: the program's own
+// temporary files, rewritten in place.
+enum class CopyMode { Replace, NoReplace, Scratch };
 
 struct DriveInfo {
     char letter;        // 'A' .. 'Z'

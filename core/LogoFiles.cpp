@@ -31,7 +31,10 @@ void DetectLogoWidth(FileServices& fs, const Module1& m, FormState& form, MainWi
 void BackupStartLogo(FileServices& fs, const Module1& m) {
     const std::string logo = m.RootDirectory + "logo.sys";
     const std::string backup = m.RootDirectory + kStartLogoBackup;
-    if (isPresent(fs, logo) && !isPresent(fs, backup)) fs.FileCopy(logo, backup);
+    // The copy is the user's only way back to the original: a file of that name, whatever its
+    // attributes, is never replaced.
+    if (isPresent(fs, logo) && fs.FindFirstFileA(backup) == -1)
+        fs.FileCopy(logo, backup, CopyMode::NoReplace);
 }
 
 std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const FormState& form,

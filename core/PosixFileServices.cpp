@@ -2,6 +2,8 @@
 
 #include "DosPath.h"
 #include "FileError.h"
+#include "core/posix/Descriptors.h"
+#include "core/posix/ReplaceFile.h"
 
 #include <algorithm>
 #include <array>
@@ -18,43 +20,12 @@
 
 namespace tavirel {
 
+using namespace posix;
+
 namespace {
 
 // Samba and Wine keep the DOS attributes of a file in this extended attribute, as "0x..." text.
 constexpr const char* kDosAttrib = "user.DOSATTRIB";
-
-std::string joinHost(const std::string& dir, const std::string& name) {
-    if (!dir.empty() && dir.back() == '/') return dir + name;
-    return dir + '/' + name;
-}
-
-std::string parentOf(const std::string& host) {
-    const auto slash = host.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return host.substr(0, slash);
-}
-
-std::string baseOf(const std::string& host) {
-    const auto slash = host.find_last_of('/');
-    return slash == std::string::npos ? host : host.substr(slash + 1);
-}
-
-// Closes a descriptor when it goes out of scope; a failing close is of no use to report here.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 unsigned dosAttribBits(const std::string& host) {
     std::array<char, 64> value{};
@@ -66,73 +37,6 @@ unsigned dosAttribBits(const std::string& host) {
 bool isHiddenOrSystem(const std::string& host, const std::string& name) {
     if (!name.empty() && name.front() == '.') return true;
     return (dosAttribBits(host) & (Attr::Hidden | Attr::System)) != 0;
-}
-
-// A path that is not a regular file is never opened: a FIFO would block, a device could do
-// anything. Missing is 53; a directory or any other kind of node is 75.
-struct stat statRegular(const std::string& host, const std::string& dos,
-                        const struct stat* known = nullptr) {
-    struct stat st {};
-    if (known)
-        st = *known;
-    else if (::stat(host.c_str(), &st) != 0)
-        throwErrno(dos);
-    if (!S_ISREG(st.st_mode)) throw FileError(ErrCode::PathFileAccess, dos);
-    return st;
-}
-
-int openRegular(const std::string& host, const std::string& dos, int flags,
-                const struct stat* known = nullptr, std::uint64_t* size = nullptr) {
-    statRegular(host, dos, known);
-    Fd fd(::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) throwErrno(dos);
-    // What was opened is checked again: the name may have changed hands since the look.
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throwErrno(dos);
-    if (!S_ISREG(st.st_mode)) throw FileError(ErrCode::PathFileAccess, dos);
-    if (size) *size = static_cast<std::uint64_t>(st.st_size);
-    return fd.release();
-}
-
-void writeAll(int fd, const char* data, std::size_t n, const std::string& dos) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            throwErrno(dos);
-        }
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
-void copyDescriptor(int in, int out, const std::string& dos) {
-    bool kernelCopy = true;
-    while (kernelCopy) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-        if (n == 0) return;
-        if (n > 0) continue;
-        if (errno == EINTR) continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            throwErrno(dos);
-        kernelCopy = false;
-    }
-    std::array<char, 1 << 16> buffer{};
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n == 0) return;
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            throwErrno(dos);
-        }
-        writeAll(out, buffer.data(), static_cast<std::size_t>(n), dos);
-    }
-}
-
-mode_t currentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
 }
 
 class PosixBinaryFile final : public BinaryFile {
@@ -221,20 +125,70 @@ std::vector<std::string> PosixFileServices::currentComponents(char drive) const 
     return it == currentDirs_.end() ? std::vector<std::string>{} : it->second;
 }
 
+// The cached directories of a drive hold while its drive entry still leads to the same root:
+// pointing the link elsewhere, or at nothing, is seen at the next call.
+bool PosixFileServices::driveStillAt(const CachedDir& dir) const {
+    struct stat st {};
+    return ::stat(dir.entry.c_str(), &st) == 0 && st.st_dev == dir.rootDev &&
+           st.st_ino == dir.rootIno;
+}
+
+const PosixFileServices::CachedDir* PosixFileServices::cachedDir(const DosPath& path,
+                                                                 std::size_t parents) {
+    for (CachedDir& dir : dirCache_) {
+        if (dir.drive != path.drive || dir.components.size() != parents ||
+            !std::equal(dir.components.begin(), dir.components.end(), path.components.begin()))
+            continue;
+        if (driveStillAt(dir)) {
+            dir.lastUse = ++useClock_;
+            return &dir;
+        }
+        for (CachedDir& stale : dirCache_)
+            if (stale.drive == path.drive) stale = CachedDir{};
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void PosixFileServices::rememberDir(const DosPath& path, std::size_t parents,
+                                    const std::string& parentHost) {
+    const std::string entry = driveEntry(path.drive);
+    struct stat root {};
+    std::array<char, PATH_MAX> real{};
+    if (entry.empty() || ::stat(entry.c_str(), &root) != 0 ||
+        !::realpath(parentHost.c_str(), real.data()))
+        return;
+    CachedDir* slot = &dirCache_.front();
+    for (CachedDir& dir : dirCache_)
+        if (dir.lastUse < slot->lastUse) slot = &dir;
+    slot->drive = path.drive;
+    slot->components.assign(path.components.begin(),
+                            path.components.begin() + static_cast<long>(parents));
+    // Kept as its real path: later names in it then cost one short lookup each, without
+    // walking the drive's link again.
+    slot->host = real.data();
+    slot->entry = entry;
+    slot->rootDev = root.st_dev;
+    slot->rootIno = root.st_ino;
+    slot->lastUse = ++useClock_;
+}
+
 PosixFileServices::Resolved PosixFileServices::resolve(const std::string& dosPath) {
     const DosPath path = parseDosPath(dosPath, currentDrive_,
                                       [this](char drive) { return currentComponents(drive); });
     Resolved out;
-    // Names in the directory resolved last go straight to it: a listing resolves its own
-    // directory once, not once per file. A miss falls back to resolving the whole path.
+    // Names in a directory resolved lately go straight to it: a listing resolves its own
+    // directory once, not once per file, and the frame build, which alternates between the
+    // selected file's folder and the program's, resolves neither again. A miss falls back to
+    // resolving the whole path.
     const std::size_t parents = path.components.empty() ? 0 : path.components.size() - 1;
-    if (parents > 0 && lastDir_.drive == path.drive &&
-        std::equal(path.components.begin(), path.components.begin() + static_cast<long>(parents),
-                   lastDir_.components.begin(), lastDir_.components.end())) {
-        out.host = joinHost(lastDir_.host, path.components.back());
-        if (::lstat(out.host.c_str(), &out.st) == 0) {
-            out.known = !S_ISLNK(out.st.st_mode);
-            return out;
+    if (parents > 0) {
+        if (const CachedDir* dir = cachedDir(path, parents)) {
+            out.host = joinHost(dir->host, path.components.back());
+            if (::lstat(out.host.c_str(), &out.st) == 0) {
+                out.known = !S_ISLNK(out.st.st_mode);
+                return out;
+            }
         }
     }
     out.host = driveEntry(path.drive);
@@ -276,15 +230,7 @@ PosixFileServices::Resolved PosixFileServices::resolve(const std::string& dosPat
         out.host = joinHost(out.host, searching ? match : component);
     }
     if (path.components.empty()) driveRoot(path.drive);
-    if (parents > 0 && searching) {
-        lastDir_.drive = path.drive;
-        lastDir_.components.assign(path.components.begin(), path.components.end() - 1);
-        // Kept as its real path: later names in it then cost one short lookup each, without
-        // walking the drive's link again.
-        std::array<char, PATH_MAX> real{};
-        const std::string parent = parentOf(out.host);
-        lastDir_.host = ::realpath(parent.c_str(), real.data()) ? std::string(real.data()) : parent;
-    }
+    if (parents > 0 && searching) rememberDir(path, parents, parentOf(out.host));
     return out;
 }
 
@@ -364,38 +310,6 @@ std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
     return names;
 }
 
-void PosixFileServices::replaceWith(const std::string& targetHost, const std::string& data,
-                                    int sourceFd, bool durable) {
-    struct stat st {};
-    if (::stat(targetHost.c_str(), &st) == 0) {
-        // Windows refuses to replace a read-only file or a directory; so do we, also as root.
-        if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
-            throw FileError(ErrCode::PathFileAccess, targetHost);
-    } else if (errno != ENOENT) {
-        throwErrno(targetHost);
-    }
-    std::string temp = joinHost(parentOf(targetHost), ".~tavirel-XXXXXX");
-    Fd out(::mkstemp(temp.data()));
-    if (out.get() < 0) {
-        if (errno == ENOENT) throw FileError(ErrCode::PathNotFound, targetHost);
-        throwErrno(targetHost);
-    }
-    try {
-        static const mode_t mask = currentUmask();
-        if (::fchmod(out.get(), 0666 & ~mask) != 0) throwErrno(targetHost);
-        if (sourceFd >= 0)
-            copyDescriptor(sourceFd, out.get(), targetHost);
-        else
-            writeAll(out.get(), data.data(), data.size(), targetHost);
-        if (durable && ::fsync(out.get()) != 0) throwErrno(targetHost);
-        if (::close(out.release()) != 0) throwErrno(targetHost);
-        if (::rename(temp.c_str(), targetHost.c_str()) != 0) throwErrno(targetHost);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-}
-
 void PosixFileServices::FileCopy(const std::string& source, const std::string& target,
                                  CopyMode mode) {
     const Resolved from = resolve(source);
@@ -403,7 +317,8 @@ void PosixFileServices::FileCopy(const std::string& source, const std::string& t
     const Resolved to = resolve(target);
     if (mode == CopyMode::Scratch && to.known && S_ISREG(to.st.st_mode))
         return overwriteInPlace(to, in.get(), target);
-    replaceWith(to.host, {}, in.get(), mode == CopyMode::Replace);
+    replaceFile(to.host, NewContent{nullptr, in.get()}, mode != CopyMode::Scratch,
+                mode == CopyMode::NoReplace ? IfPresent::Keep : IfPresent::Replace, target);
 }
 
 // Scratch files (the preview's frames) are rewritten where they are: nothing depends on them
@@ -494,7 +409,7 @@ void PosixFileServices::WriteTextLines(const std::string& path,
                                        const std::vector<std::string>& lines) {
     std::string data;
     for (const std::string& line : lines) data += line + "\r\n";
-    replaceWith(hostPath(path), data, -1, true);
+    replaceFile(hostPath(path), NewContent{&data, -1}, true, IfPresent::Replace, path);
 }
 
 void PosixFileServices::CloseAll() {

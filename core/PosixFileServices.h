@@ -2,10 +2,13 @@
 
 #include "FileServices.h"
 
+#include <array>
 #include <map>
 #include <sys/stat.h>
 
 namespace tavirel {
+
+struct DosPath;
 
 // File services on Linux. Drive letters come from the folder drives/ beside the program:
 // each entry, named by its letter, is a symbolic link (or a directory) to the host directory
@@ -57,19 +60,27 @@ private:
     void overwriteInPlace(const Resolved& to, int sourceFd, const std::string& dos);
     std::string driveEntry(char letter) const;
     std::vector<std::string> currentComponents(char drive) const;
-    void replaceWith(const std::string& targetHost, const std::string& data, int sourceFd,
-                     bool durable);
 
     std::string programHostDir_;
     std::string drivesDir_;
     std::string windowsDirectory_;
     char currentDrive_ = 'Z';
     std::map<char, std::vector<std::string>> currentDirs_;
-    struct {
+    // Directories resolved lately, with the drive root they were found under.
+    struct CachedDir {
         char drive = 0;
         std::vector<std::string> components;
-        std::string host;
-    } lastDir_; // the directory of the last path resolved in full
+        std::string host;  // its real path
+        std::string entry; // the drive's entry in drives/
+        dev_t rootDev = 0;
+        ino_t rootIno = 0;
+        unsigned long lastUse = 0;
+    };
+    bool driveStillAt(const CachedDir& dir) const;
+    const CachedDir* cachedDir(const DosPath& path, std::size_t parents);
+    void rememberDir(const DosPath& path, std::size_t parents, const std::string& parentHost);
+    std::array<CachedDir, 4> dirCache_{};
+    unsigned long useClock_ = 0;
 };
 
 } // namespace tavirel
