@@ -7,7 +7,9 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    const bool ownStyle = tavirel::userChoseStyle(argc, argv);
     QApplication app(argc, argv);
+    if (!ownStyle) tavirel::usePeriodLook();
     tavirel::useJapaneseFont();
     tavirel::PosixFileServices files;
     tavirel::Module1 module1;

@@ -58,6 +58,7 @@ void baseline(const fs::path& dir) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    usePeriodLook();
     useJapaneseFont();
     struct Result {
         int files;

@@ -42,6 +42,7 @@ void baseline(const fs::path& source, const fs::path& dir) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    usePeriodLook();
     useJapaneseFont();
     TempSystem world;
     const fs::path c = world.drive('C');

@@ -42,6 +42,7 @@ int frameFiles(const fs::path& dir) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    usePeriodLook();
     useJapaneseFont();
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
     TempSystem world;

@@ -12,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    tavirel::usePeriodLook();
     tavirel::useJapaneseFont();
     tavirel::PosixFileServices files(argc > 1 ? argv[1]
                                               : tavirel::PosixFileServices::executableDirectory());

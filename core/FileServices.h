@@ -40,6 +40,7 @@ struct DriveInfo {
     char letter;        // 'A' .. 'Z'
     std::string target; // what the drive points at, as the host names it
     bool ready;         // false when the target is missing
+    std::string label;  // the short name the drive list shows, as Windows shows a volume label
 };
 
 // The file services of the operating system, in DOS path texts ("C:\WINDOWS\logow.sys").

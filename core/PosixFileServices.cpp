@@ -443,7 +443,11 @@ std::vector<DriveInfo> PosixFileServices::Drives() {
             n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : entry;
         struct stat st {};
         const bool ready = ::stat(entry.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        drives.push_back({letter, std::move(target), ready});
+        // A folder drive is labelled by the folder's own name.
+        std::string label = target;
+        while (label.size() > 1 && label.back() == '/') label.pop_back();
+        if (label != "/") label = baseOf(label);
+        drives.push_back({letter, std::move(target), ready, std::move(label)});
     }
     return drives;
 }

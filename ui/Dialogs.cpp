@@ -1,24 +1,62 @@
 #include "Dialogs.h"
 
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
 
 namespace tavirel {
 
+namespace {
+
+// A message box as Windows 95 draws one: no icon, the buttons centred below the text.
+class PeriodMessageBox : public QMessageBox {
+public:
+    PeriodMessageBox(const std::string& text, const std::string& title, QWidget* parent)
+        : QMessageBox(QMessageBox::NoIcon, QString::fromStdString(title),
+                      QString::fromStdString(text), QMessageBox::NoButton, parent) {}
+    void centreButtons() {
+        if (auto* buttons = findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
+    }
+    // A Yes/No question must be answered: Esc and the window's close do nothing.
+    bool mustAnswer = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (mustAnswer && event->key() == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (mustAnswer) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
+} // namespace
+
 void QtDialogs::showMessage(const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
-                    QString::fromStdString(text), QMessageBox::NoButton, parent_);
+    PeriodMessageBox box(text, title, parent_);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.centreButtons();
     box.exec();
 }
 
 bool QtDialogs::askYesNo(const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
-                    QString::fromStdString(text), QMessageBox::NoButton, parent_);
-    QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+    PeriodMessageBox box(text, title, parent_);
+    // Y and N answer, as the underlined letters say.
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
+    box.mustAnswer = true;
+    box.centreButtons();
     box.exec();
     return box.clickedButton() == yes;
 }

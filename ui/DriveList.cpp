@@ -6,7 +6,10 @@
 namespace tavirel {
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { emit driveChanged(); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        setToolTip(currentData(Qt::ToolTipRole).toString());
+        emit driveChanged();
+    });
 }
 
 void DriveList::fill(FileServices& fs) {
@@ -14,10 +17,11 @@ void DriveList::fill(FileServices& fs) {
     clear();
     for (const DriveInfo& d : fs.Drives()) {
         const QString letter = QString(QChar(d.letter)).toLower();
-        const QString label = d.ready
-                                  ? QStringLiteral("%1: [%2]").arg(letter, displayName(d.target))
-                                  : QStringLiteral("%1: (準備ができていません)").arg(letter);
+        const QString label = d.ready ? QStringLiteral("%1: [%2]").arg(letter, displayName(d.label))
+                                      : QStringLiteral("%1: (準備ができていません)").arg(letter);
         addItem(label, QChar(d.letter));
+        // The whole host path is one hover away.
+        setItemData(count() - 1, displayName(d.target), Qt::ToolTipRole);
     }
     setCurrentIndex(-1);
 }

@@ -7,8 +7,6 @@ namespace tavirel {
 
 ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
-    // Opaque: of 256 stacked images only the one in front is ever painted.
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ImageControl::setPicture(const QImage& image) {
@@ -17,20 +15,22 @@ void ImageControl::setPicture(const QImage& image) {
     const QSize inner = size() - QSize(2, 2);
     picture_ =
         QPixmap::fromImage(image.scaled(inner, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // Opaque while it holds a picture: of many stacked images only the one in front that
+    // shows a picture is painted.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
     update();
 }
 
+// An image without a picture shows only its border, and whatever lies behind it.
 void ImageControl::clearPicture() {
     picture_ = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     update();
 }
 
 void ImageControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (picture_.isNull())
-        painter.fillRect(rect(), palette().color(QPalette::Window));
-    else
-        painter.drawPixmap(1, 1, picture_);
+    if (!picture_.isNull()) painter.drawPixmap(1, 1, picture_);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

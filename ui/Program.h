@@ -6,4 +6,12 @@ namespace tavirel {
 // about box names; the rest of the window uses it at the size of the Windows 95 UI font.
 void useJapaneseFont();
 
+// Whether the user chose a widget style himself: "-style" on the command line (look before
+// QApplication takes it away) or QT_STYLE_OVERRIDE.
+bool userChoseStyle(int argc, char** argv);
+
+// Qt's built-in "Windows" style: the bevelled buttons, sunken lists and the classic scroll bar
+// and combo box of Windows 95.
+void usePeriodLook();
+
 } // namespace tavirel

@@ -35,7 +35,8 @@ frmABOUTS::frmABOUTS(QWidget* parent)
     auto* image = new QLabel(this);
     image->setObjectName("Image1");
     image->setPixmap(QPixmap::fromImage(appIconImage()));
-    image->setGeometry(twipsRect(60, 120, 384, 384));
+    // Shown at its own size, whatever the box's twips round to.
+    image->setGeometry(px(60), px(120), image->pixmap().width(), image->pixmap().height());
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     QLabel* title =

@@ -1,10 +1,12 @@
 #include "frmMAIN.h"
 
 #include "AppIcon.h"
+#include "CountScrollBar.h"
 #include "Dialogs.h"
 #include "DirectoryList.h"
 #include "DriveList.h"
 #include "FileError.h"
+#include "FileList.h"
 #include "FormLayout.h"
 #include "ImageControl.h"
 #include "Pictures.h"
@@ -102,7 +104,7 @@ QWidget* frmMAIN::createControl(const ControlSpec& spec, QWidget* container) {
     case ControlKind::Panel:
         return new QWidget(container);
     case ControlKind::ScrollBar: {
-        auto* bar = new QScrollBar(Qt::Horizontal, container);
+        auto* bar = new CountScrollBar(container);
         bar->setRange(0, 16);
         bar->setSingleStep(1);
         bar->setPageStep(1);
@@ -110,12 +112,8 @@ QWidget* frmMAIN::createControl(const ControlSpec& spec, QWidget* container) {
         bar->setFocusPolicy(Qt::StrongFocus);
         return bar;
     }
-    case ControlKind::List: {
-        auto* list = new QListWidget(container);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setSortingEnabled(false);
-        return list;
-    }
+    case ControlKind::List:
+        return new FileList(container);
     case ControlKind::Drives:
         return new DriveList(container);
     case ControlKind::Dirs: {
@@ -140,6 +138,7 @@ QWidget* frmMAIN::createControl(const ControlSpec& spec, QWidget* container) {
 void frmMAIN::createImageStack(const ControlSpec& spec) {
     imgStack_ = new QWidget(this);
     imgStack_->setObjectName("imgBMP");
+    imgStack_->setAutoFillBackground(true); // seen where no image holds a picture
     imgStack_->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
     std::vector<int> order;
     for (int i = 1; i <= 15; ++i) order.push_back(i);
@@ -217,7 +216,9 @@ void frmMAIN::connectHandlers() {
             [this] { guarded([&] { dirDRIVE_Change(); }); });
     connect(dirDRIVE, &DirectoryList::openFailed, this,
             [this](int code) { dialogs_.showMessage(errorText(code), "Tavirel"); });
-    connect(lstFILE, &QListWidget::currentRowChanged, this,
+    // A click is a change of the selection, by the mouse or by keys that select. Focus alone
+    // makes an entry current without selecting it, and selects nothing.
+    connect(lstFILE, &QListWidget::itemSelectionChanged, this,
             [this] { guarded([&] { lstFILE_Click(); }); });
 }
 
@@ -364,7 +365,8 @@ void frmMAIN::EndProgram() {
 
 // The bar counts in half steps, as the builder's copy phase does.
 void frmMAIN::SetProgressMax(double maximum) {
-    pbrPALCHG->setMaximum(static_cast<int>(std::lround(maximum * 2)));
+    // A maximum of 0 would turn the bar into Qt's busy indicator: it stays a bar, held full.
+    pbrPALCHG->setMaximum(std::max(1, static_cast<int>(std::lround(maximum * 2))));
 }
 void frmMAIN::SetProgressValue(double value) {
     const int scaled = static_cast<int>(std::lround(value * 2));
@@ -376,9 +378,35 @@ void frmMAIN::ShowProgress(bool shown) {
 }
 void frmMAIN::ShowPalettePanel(bool shown) {
     picPALET->setVisible(shown);
+    coverSet();
 }
+// A disabled panel loses the key focus; it comes back to Test when the panel is usable again,
+// so that Enter never falls through to a button the user did not choose.
 void frmMAIN::EnablePalettePanel(bool enabled) {
+    if (!enabled) {
+        const QWidget* focus = focusWidget();
+        panelHadFocus_ = focus && picPALET->isAncestorOf(focus);
+    }
     picPALET->setEnabled(enabled);
+    if (enabled && panelHadFocus_ && !focusWidget())
+        (cmdTEST->isEnabled() ? cmdTEST : cmdSTOP)->setFocus();
+}
+
+// "Set" lies under the Test panel. While the panel covers it, it is hidden as well, so that
+// neither Tab nor Enter can reach it; it shows again when the panel goes.
+void frmMAIN::ShowSet(bool shown) {
+    writeShown_ = shown;
+    coverSet();
+}
+void frmMAIN::coverSet() {
+    cmdWRITE->setVisible(writeShown_ && picPALET->isHidden());
+}
+
+// The key focus follows the button that takes over from one that disables itself: Stop after
+// Test, Test after Stop. Qt would otherwise hand it to the next control in the chain.
+void frmMAIN::handFocus(QPushButton* from, QPushButton* to) {
+    const QWidget* focus = focusWidget();
+    if (!focus || focus == from || !focus->isEnabled() || focus->isHidden()) to->setFocus();
 }
 void frmMAIN::ProcessEvents() {
     QCoreApplication::processEvents();

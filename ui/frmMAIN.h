@@ -121,6 +121,9 @@ private:
     bool writeAndBuildForTest();
     bool clearReadOnlyAfterAsking();
     void buildFrames();
+    void ShowSet(bool shown);
+    void coverSet();
+    void handFocus(QPushButton* from, QPushButton* to);
     void waitOneStep();
     void stopPreviewFirst();
 
@@ -171,6 +174,8 @@ private:
     bool centred_ = false;
     bool ended_ = false;
     bool playing_ = false;
+    bool writeShown_ = true;     // "Set" is shown, unless the Test panel covers it
+    bool panelHadFocus_ = false; // the Test panel had the key focus when it was disabled
     int previewStepMs_ = kPreviewStepMs;
     QEventLoop* stepWait_ = nullptr;
     std::function<void()> onEnd_;

@@ -75,8 +75,9 @@ void frmMAIN::GetFile() {
 }
 
 void frmMAIN::lstFILE_Click() {
-    QListWidgetItem* item = lstFILE->currentItem();
-    if (!item || lstFILE->currentRow() < 0) return;
+    const QList<QListWidgetItem*> selected = lstFILE->selectedItems();
+    if (selected.isEmpty()) return;
+    QListWidgetItem* item = selected.front();
     const std::string name = item->data(kNameRole).toByteArray().toStdString();
     const std::string file = form_.CurrentDir + name;
 
@@ -122,13 +123,13 @@ void frmMAIN::showSelected(const QImage& picture, const BmpHeader& header) {
         lblANIME->setText(QStringLiteral("有"));
         buildFramesOnSelection();
     } else {
-        picPALET->hide();
+        ShowPalettePanel(false);
         lblANIME->setText(QStringLiteral("無"));
         for (int i = 1; i < kPreviewImages; ++i) imgBMP[static_cast<std::size_t>(i)]->hide();
         imgBMP[0]->raise();
         builtCount_ = -1;
     }
-    cmdWRITE->show();
+    ShowSet(true);
 }
 
 void frmMAIN::buildFramesOnSelection() {
@@ -149,10 +150,15 @@ void frmMAIN::rejectSelection(const std::string& name, const std::string& reason
     imgBMP[0]->show();
     imgBMP[0]->raise();
     for (int i = 1; i < kPreviewImages; ++i) imgBMP[static_cast<std::size_t>(i)]->hide();
+    // The animation row forgets the file chosen before, as after the format switch.
+    hsbPALET->setValue(0);
     hsbPALET->setEnabled(false);
-    picPALET->hide();
+    ShowPalettePanel(false);
+    ShowSet(false);
     cmdWRITE->setEnabled(false);
     cmdBACK->setEnabled(false);
+    lblCLRIMP[0]->clear();
+    lblANIME->setText(QStringLiteral("無"));
     dialogs_.showMessage("「" + displayName(name).toStdString() + "」を使えません。\n" + reason,
                          "Tavirel");
 }

@@ -22,7 +22,7 @@ const char* const kReadOnlyTitle = "ﾊﾟﾚｯﾄ変更";
 void frmMAIN::hsbPALET_Change() {
     const int v = hsbPALET->value();
     lblCLRIMP[0]->setText(QString::number(v));
-    picPALET->setVisible(v > 0);
+    ShowPalettePanel(v > 0);
     cmdBACK->setEnabled(v != form_.SavedCount);
     lblANIME->setText(v == 0 ? QStringLiteral("無") : QStringLiteral("有"));
 }

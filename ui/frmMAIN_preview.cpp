@@ -33,6 +33,7 @@ void frmMAIN::cmdTEST_Click() {
         }
     }
     cmdSTOP->setEnabled(true);
+    handFocus(cmdTEST, cmdSTOP);
     cmdTEST->setEnabled(false);
     hsbPALET->setEnabled(false);
     const std::int16_t N = toInt16(header_.biClrImportant);
@@ -90,8 +91,9 @@ void frmMAIN::waitOneStep() {
 
 void frmMAIN::cmdSTOP_Click() {
     EnaONOFF(true);
-    cmdSTOP->setEnabled(false);
     cmdTEST->setEnabled(true);
+    handFocus(cmdSTOP, cmdTEST);
+    cmdSTOP->setEnabled(false);
     hsbPALET->setEnabled(true);
     form_.StopRequested = 1;
     if (stepWait_) stepWait_->quit();

@@ -13,8 +13,8 @@ namespace tavirel {
 
 void frmMAIN::cmdURA_Click() {
     stopPreviewFirst();
-    picPALET->hide();
-    cmdWRITE->hide();
+    ShowPalettePanel(false);
+    ShowSet(false);
     imgBMP[0]->clearPicture();
     form_.SelectedFile.clear();
     form_.LogoWidth = toInt16(960 - form_.LogoWidth);
@@ -22,7 +22,7 @@ void frmMAIN::cmdURA_Click() {
     hsbPALET->setEnabled(false);
     // A count cut back to the new maximum shows the Test panel again; with nothing selected
     // there is nothing to test.
-    picPALET->hide();
+    ShowPalettePanel(false);
     cmdBACK->setEnabled(false); // nothing is selected to revert
     const bool installed = form_.LogoWidth == form_.SystemLogoWidth;
     QPalette palette = lstFILE->palette();

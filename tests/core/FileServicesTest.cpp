@@ -75,6 +75,19 @@ TEST_F(FileServicesTest, ProgramDirectoryAndPerDriveCurrentDirectory) {
     EXPECT_EQ(codeOf([&] { files.MakeCurrent("C:\\nothing"); }), ErrCode::PathNotFound);
 }
 
+TEST(FileServicesProgramDirectory, TheDriveWhoseFolderHoldsItMostClosely) {
+    TempSystem world;
+    const fs::path drives = world.program() / "drives";
+    fs::create_directory_symlink(world.root(), drives / "q");         // holds the program
+    fs::create_directory_symlink(world.program(), drives / "p");      // holds it closest
+    fs::create_directory_symlink(world.root() / "pro", drives / "r"); // only starts alike
+    fs::create_directories(world.root() / "pro");
+    EXPECT_EQ(world.files().ProgramDirectory(), "P:\\");
+    fs::remove(drives / "p");
+    PosixFileServices again(world.program().string());
+    EXPECT_EQ(again.ProgramDirectory(), "Q:\\prog\\");
+}
+
 TEST_F(FileServicesTest, DirectorySearchListsNormalRegularFilesInReaddirOrder) {
     for (const char* name :
          {"b.BMP", "a.bmp", "c.bmp", "ro.bmp", "d.txt", ".hidden.bmp", "sys.bmp", "hid.bmp"})

@@ -57,6 +57,17 @@ TEST_F(SettingsTest, DefaultsOnlyWithoutAFile) {
     EXPECT_FALSE(fs::exists(ini)); // nothing is created before the first apply
 }
 
+TEST_F(SettingsTest, AWindowsDirectoryTooLongForFiftyCharactersIsAskedForAgain) {
+    for (const std::size_t length : {49u, 50u, 70u}) {
+        const std::string dir = "C:\\" + std::string(length - 3, 'W');
+        PosixFileServices longer(world.program().string(), dir);
+        longer.MakeCurrent(longer.ProgramDirectory());
+        Module1 fresh;
+        LoadData(longer, fresh, window);
+        EXPECT_EQ(fresh.WindowsDirectory, dir + "\\") << length;
+    }
+}
+
 TEST_F(SettingsTest, ReadsLinesAsWritten) {
     world.writeText(ini, "rootdirectory=D:\\\r\n"
                          "WindowsDirectory = D:\\WIN95\r\n"

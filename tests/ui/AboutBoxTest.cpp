@@ -45,6 +45,11 @@ TEST_F(AboutBoxTest, ModalCentredAndClosedByOkOnly) {
              {"Tavirel", "version 2.51", "Tavirel Project", "for WINDOWS95", "2026年12月"})
             EXPECT_TRUE(texts.contains(QString::fromUtf8(text)))
                 << text << " in " << texts.join('|').toStdString();
+        // The icon at its own size, whole.
+        const auto* icon = about.findChild<QLabel*>("Image1");
+        EXPECT_EQ(icon->size(), QSize(32, 32));
+        EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
+        EXPECT_TRUE(about.grab().save(QStringLiteral(TAVIREL_SCREENSHOT_DIR) + "/frmABOUTS.png"));
         const QFont title = about.findChild<QLabel*>("Label1")->font();
         EXPECT_TRUE(title.bold());
         EXPECT_EQ(title.pointSize(), 12);

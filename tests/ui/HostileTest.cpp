@@ -3,6 +3,7 @@
 // regular files; names that are not UTF-8 go through with their bytes unchanged.
 #include "UiFixture.h"
 
+#include <QStringDecoder>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -90,8 +91,12 @@ TEST_F(HostileTest, NamesThatAreNotUtf8KeepTheirBytes) {
     start();
     ASSERT_EQ(files()->count(), 1);
     const QString text = files()->item(0)->text();
-    EXPECT_TRUE(text == QStringLiteral("ロゴ.bmp") || text.contains(QChar::ReplacementCharacter))
-        << text.toStdString();
+    // Shown decoded where Qt has the Shift-JIS decoder; the bytes go through either way.
+    if (QStringDecoder("Shift_JIS").isValid()) {
+        EXPECT_EQ(text, QStringLiteral("ロゴ.bmp"));
+    } else {
+        EXPECT_TRUE(text.contains(QChar::ReplacementCharacter)) << text.toStdString();
+    }
     files()->setCurrentRow(0);
     EXPECT_EQ(window->state().SelectedFile, "C:\\LOGOS\\" + sjis);
     click("cmdSET_0");

@@ -6,6 +6,7 @@
 #include "TempSystem.h"
 #include "frmMAIN.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -86,6 +87,19 @@ protected:
         files()->setCurrentItem(items.front());
     }
     void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    // Makes the window the active one, so that keys go where the user's would.
+    void activate() {
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+    }
+    // The control that has the key focus, as the user's next key finds it.
+    QWidget* focused() const {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : window.get();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(focused(), key, modifiers);
+    }
     std::string text(const char* name) const { return find<QLabel>(name)->text().toStdString(); }
     std::vector<std::uint8_t> countBytes(const fs::path& file) const {
         const auto bytes = TempSystem::readBytes(file);
