@@ -1,6 +1,7 @@
 #include "BmpFile.h"
 
 #include "FileServices.h"
+#include "core/LogoFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,9 +49,9 @@ void PutBmpPalette(FileServices& fs, const std::string& Fname, std::int16_t coun
 
 bool MatchesLogoFormat(const BmpHeader& header, std::int16_t LogoWidth) {
     if (header.biWidth != static_cast<std::int32_t>(LogoWidth)) return false;
-    if (header.biHeight != 400) return false;
-    if (LogoWidth == 0) return false; // no bit count is 2560 / 0
-    return static_cast<float>(header.biBitCount) == 2560.0f / static_cast<float>(LogoWidth);
+    if (header.biHeight != LogoFormat::kHeight) return false;
+    if (LogoWidth == 0) return false; // no bit count belongs to the width 0
+    return static_cast<float>(header.biBitCount) == LogoFormat::bitCountFor(LogoWidth);
 }
 
 } // namespace tavirel

@@ -6,11 +6,9 @@
 #include "FrameView.h"
 #include "Module1.h"
 
-namespace tavirel {
+#include <algorithm>
 
-std::string frameFileName(int f) {
-    return "_Dmy" + std::to_string(f) + ".bmp";
-}
+namespace tavirel {
 
 void BuildFrames(FrameContext& c) {
     c.view.SetProgressMax(static_cast<double>(c.SavedCount));
@@ -60,10 +58,9 @@ void ChgPal(FrameContext& c) {
 void Rota(Palette& palette, std::int16_t PaletteSize, std::int16_t ii) {
     if (ii < 0 || ii >= PaletteSize || PaletteSize > static_cast<std::int16_t>(palette.size()))
         return;
-    const std::uint32_t kept = palette[static_cast<std::size_t>(ii)];
-    for (auto i = static_cast<std::size_t>(ii); i + 1 < static_cast<std::size_t>(PaletteSize); ++i)
-        palette[i] = palette[i + 1];
-    palette[static_cast<std::size_t>(PaletteSize) - 1] = kept;
+    // Entry ii goes to the end and the rest of the range moves down by one.
+    const auto first = palette.begin() + ii;
+    std::rotate(first, first + 1, palette.begin() + PaletteSize);
 }
 
 } // namespace tavirel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BmpHeader.h"
+#include "core/FrameFiles.h"
 
 #include <cstdint>
 #include <string>
@@ -10,9 +11,6 @@ namespace tavirel {
 class FileServices;
 class FrameView;
 struct Module1;
-
-// Frame f of the preview is "_Dmy<f>.bmp" in the current directory.
-std::string frameFileName(int f);
 
 // The window state a frame build works on: the selected file and its header and palette.
 struct FrameContext {

@@ -1,13 +1,12 @@
 #include "DosPath.h"
 
 #include "FileError.h"
+#include "core/Ascii.h"
 
 namespace tavirel {
 
 namespace {
-char upper(char c) noexcept {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+constexpr auto upper = [](char c) { return upperAscii(c); };
 bool isSeparator(char c) noexcept {
     return c == '\\' || c == '/';
 }

@@ -9,6 +9,8 @@ namespace tavirel {
 // "エラーです。（ErrCode=75)" reads as users of the original tools expect.
 namespace ErrCode {
 inline constexpr int Overflow = 6;
+inline constexpr int OutOfMemory = 7;
+inline constexpr int Internal = 51; // a failure nobody planned for: shown, never a crash
 inline constexpr int BadFileName = 52;
 inline constexpr int FileNotFound = 53;
 inline constexpr int DeviceIO = 57;

@@ -7,12 +7,10 @@
 #include "MainWindowPort.h"
 #include "Module1.h"
 #include "Settings.h"
+#include "core/FrameFiles.h"
+#include "core/LogoFormat.h"
 
 namespace tavirel {
-
-namespace {
-constexpr int kFrameFileCount = 256;
-}
 
 void Lifecycle::Form_Load() {
     ignoringFailure([&] { fs_.MakeCurrent(fs_.ProgramDirectory()); });
@@ -22,8 +20,7 @@ void Lifecycle::Form_Load() {
     // A wait or shutdown logo that cannot be decoded leaves the width at 640.
     ignoringFailure([&] { DetectLogoWidth(fs_, m_, form_, window_); });
     form_.SystemLogoWidth = form_.LogoWidth;
-    if (form_.LogoWidth == 320) window_.SetPaletteSize(256);
-    if (form_.LogoWidth == 640) window_.SetPaletteSize(16);
+    window_.SetPaletteSize(LogoFormat::paletteSizeFor(form_.LogoWidth, window_.PaletteSize()));
     if (m_.RootDirectory.empty()) m_.RootDirectory = m_.WindowsDirectory.substr(0, 3);
     showFirstDirectory();
     loadSlotPreviews();
@@ -67,8 +64,7 @@ void Lifecycle::cmdESC_Click() {
 }
 
 void Lifecycle::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int16_t /*UnloadMode*/) {
-    for (int n = 0; n < kFrameFileCount; ++n)
-        ignoringFailure([&] { fs_.Kill("_Dmy" + std::to_string(n) + ".bmp"); });
+    for (int n = 0; n < kFrameFileCount; ++n) ignoringFailure([&] { fs_.Kill(frameFileName(n)); });
 }
 
 void Lifecycle::Form_Unload(std::int16_t& /*Cancel*/) {

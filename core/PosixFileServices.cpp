@@ -2,6 +2,7 @@
 
 #include "DosPath.h"
 #include "FileError.h"
+#include "core/Ascii.h"
 #include "core/posix/Descriptors.h"
 #include "core/posix/ReplaceFile.h"
 
@@ -469,13 +470,8 @@ std::vector<std::string> PosixFileServices::SubDirectories(const std::string& di
     }
     ::closedir(handle);
     // A directory list box shows its subdirectories sorted, ignoring case.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
-                return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y));
-            });
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
     return names;
 }
 

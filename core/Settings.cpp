@@ -5,6 +5,7 @@
 #include "FileServices.h"
 #include "MainWindowPort.h"
 #include "Module1.h"
+#include "core/Ascii.h"
 
 #include <array>
 #include <limits>
@@ -14,24 +15,38 @@ namespace tavirel {
 
 namespace {
 
-enum class Item { Root, Windows, Recent, Slot0, Slot1, Slot2 };
-
+// One row per line of the file: how it is written, the key as SplitKey gives it, what reading
+// the value does (nothing for the root, which the start-up finds itself) and where the written
+// value comes from. A new setting is one more row.
 struct SettingKey {
-    const char* written; // how the line starts in the file
-    const char* matched; // the key as SplitKey gives it
-    Item item;
+    const char* written;
+    const char* matched;
+    void (*load)(Module1&, MainWindowPort&, const std::string& value);
+    const std::string& (*saved)(const Module1&);
 };
+
+template <std::size_t Slot>
+void loadSlot(Module1& m, MainWindowPort& window, const std::string& value) {
+    m.BmpFiles[Slot] = value;
+    window.SetAssignment(static_cast<int>(Slot), value);
+}
+template <std::size_t Slot> const std::string& savedSlot(const Module1& m) {
+    return m.BmpFiles[Slot];
+}
 
 // The six lines, in the order in which they are written.
 // clang-format off
 constexpr std::array<SettingKey, 6> kKeys{{
-    //  written                  matched             item
-    {"RootDirectory = ",    "ROOTDIRECTORY",    Item::Root},
-    {"WindowsDirectory = ", "WINDOWSDIRECTORY", Item::Windows},
-    {"RecentDirectory = ",  "RECENTDIRECTORY",  Item::Recent},
-    {"StartBmpFile = ",     "STARTBMPFILE",     Item::Slot0},
-    {"WaitBmpFile = ",      "WAITBMPFILE",      Item::Slot1},
-    {"ShutOutBmpFile = ",   "SHUTOUTBMPFILE",   Item::Slot2},
+    //  written                  matched             load                                          saved
+    {"RootDirectory = ",    "ROOTDIRECTORY",    nullptr,
+        [](const Module1& m) -> const std::string& { return m.RootDirectory; }},
+    {"WindowsDirectory = ", "WINDOWSDIRECTORY", [](Module1& m, MainWindowPort&, const std::string& v) { m.WindowsDirectory = withBackslash(v); },
+        [](const Module1& m) -> const std::string& { return m.WindowsDirectory; }},
+    {"RecentDirectory = ",  "RECENTDIRECTORY",  [](Module1& m, MainWindowPort&, const std::string& v) { m.RecentDirectory = withBackslash(v); },
+        [](const Module1& m) -> const std::string& { return m.RecentDirectory; }},
+    {"StartBmpFile = ",     "STARTBMPFILE",     loadSlot<0>, savedSlot<0>},
+    {"WaitBmpFile = ",      "WAITBMPFILE",      loadSlot<1>, savedSlot<1>},
+    {"ShutOutBmpFile = ",   "SHUTOUTBMPFILE",   loadSlot<2>, savedSlot<2>},
 }};
 // clang-format on
 
@@ -42,12 +57,6 @@ std::string trimBlanks(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 std::string windowsDirectory(FileServices& fs) {
@@ -87,45 +96,14 @@ void LoadData(FileServices& fs, Module1& m, MainWindowPort& window) {
     }
     for (std::string& line : lines) {
         const std::string key = SplitKey(line);
-        for (const SettingKey& entry : kKeys) {
-            if (key != entry.matched) continue;
-            switch (entry.item) {
-            case Item::Root:
-                break; // the start-up finds the root itself
-            case Item::Windows:
-                m.WindowsDirectory = withBackslash(line);
-                break;
-            case Item::Recent:
-                m.RecentDirectory = withBackslash(line);
-                break;
-            case Item::Slot0:
-            case Item::Slot1:
-            case Item::Slot2: {
-                const int slot = static_cast<int>(entry.item) - static_cast<int>(Item::Slot0);
-                m.BmpFiles[static_cast<std::size_t>(slot)] = line;
-                window.SetAssignment(slot, line);
-                break;
-            }
-            }
-        }
+        for (const SettingKey& entry : kKeys)
+            if (entry.load && key == entry.matched) entry.load(m, window, line);
     }
 }
 
 void SaveData(FileServices& fs, const Module1& m) {
-    const auto value = [&](Item item) -> const std::string& {
-        switch (item) {
-        case Item::Root:
-            return m.RootDirectory;
-        case Item::Windows:
-            return m.WindowsDirectory;
-        case Item::Recent:
-            return m.RecentDirectory;
-        default:
-            return m.BmpFiles[static_cast<std::size_t>(item) - 3];
-        }
-    };
     std::vector<std::string> lines;
-    for (const SettingKey& entry : kKeys) lines.push_back(entry.written + value(entry.item));
+    for (const SettingKey& entry : kKeys) lines.push_back(entry.written + entry.saved(m));
     ignoringFailure([&] { fs.WriteTextLines(kSettingsFile, lines); });
 }
 

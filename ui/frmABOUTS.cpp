@@ -1,7 +1,9 @@
 #include "frmABOUTS.h"
 
 #include "AppIcon.h"
+#include "Centre.h"
 #include "Twips.h"
+#include "core/AppInfo.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -40,14 +42,14 @@ frmABOUTS::frmABOUTS(QWidget* parent)
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     QLabel* title =
-        label(this, "Label1", QStringLiteral("Tavirel"), twipsRect(540, 144, 2772, 240));
+        label(this, "Label1", QString::fromUtf8(kAppTitle), twipsRect(540, 144, 2772, 240));
     QFont japanese(QStringLiteral("ＭＳ Ｐゴシック"));
     japanese.setPointSize(12);
     japanese.setBold(true);
     title->setFont(japanese);
     title->adjustSize(); // the label sizes itself to its text
-    QLabel* version =
-        label(this, "Label5", QStringLiteral("version 2.51"), twipsRect(1476, 420, 948, 180));
+    QLabel* version = label(this, "Label5", QStringLiteral("version %1").arg(kAppVersion),
+                            twipsRect(1476, 420, 948, 180));
     version->adjustSize();
     label(this, "Label3", QStringLiteral("Tavirel Project"), twipsRect(540, 720, 2772, 192));
     auto* rule = new QFrame(this);
@@ -71,16 +73,7 @@ frmABOUTS::frmABOUTS(QWidget* parent)
 }
 
 void frmABOUTS::Form_Load() {
-    create(); // the window system's frame is known once the window exists
-    const QScreen* screen = this->screen();
-    if (!screen) return;
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    const float left =
-        (static_cast<float>(area.width()) - static_cast<float>(outer.width())) / 2.0f;
-    const float top =
-        (static_cast<float>(area.height()) - static_cast<float>(outer.height())) / 2.0f;
-    move(area.x() + static_cast<int>(left), area.y() + static_cast<int>(top));
+    centreOnScreen(*this);
 }
 
 void frmABOUTS::reject() {}

@@ -1,6 +1,7 @@
 #include "frmMAIN.h"
 
 #include "AppIcon.h"
+#include "Centre.h"
 #include "CountScrollBar.h"
 #include "Dialogs.h"
 #include "DirectoryList.h"
@@ -11,6 +12,7 @@
 #include "ImageControl.h"
 #include "Pictures.h"
 #include "Twips.h"
+#include "core/AppInfo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,7 +58,7 @@ frmMAIN::frmMAIN(FileServices& fs, Module1& m, Dialogs& dialogs, QWidget* parent
                           Qt::WindowCloseButtonHint),
       fs_(fs), m_(m), dialogs_(dialogs), lifecycle_(fs, m, form_, *this) {
     setObjectName("frmMAIN");
-    setWindowTitle(QStringLiteral("Tavirel"));
+    setWindowTitle(QString::fromUtf8(kAppTitle));
     setWindowIcon(appIcon());
     resize(clientSize());
     buildForm();
@@ -215,7 +217,7 @@ void frmMAIN::connectHandlers() {
     connect(dirDRIVE, &DirectoryList::pathChanged, this,
             [this] { guarded([&] { dirDRIVE_Change(); }); });
     connect(dirDRIVE, &DirectoryList::openFailed, this,
-            [this](int code) { dialogs_.showMessage(errorText(code), "Tavirel"); });
+            [this](int code) { dialogs_.showMessage(errorText(code), kAppTitle); });
     // A click is a change of the selection, by the mouse or by keys that select. Focus alone
     // makes an entry current without selecting it, and selects nothing.
     connect(lstFILE, &QListWidget::itemSelectionChanged, this,
@@ -244,11 +246,11 @@ void frmMAIN::guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const FileError& e) {
-        dialogs_.showMessage(errorText(e.code()), "Tavirel");
+        dialogs_.showMessage(errorText(e.code()), kAppTitle);
     } catch (const std::bad_alloc&) {
-        dialogs_.showMessage(errorText(7), "Tavirel"); // out of memory
+        dialogs_.showMessage(errorText(ErrCode::OutOfMemory), kAppTitle);
     } catch (const std::exception&) {
-        dialogs_.showMessage(errorText(51), "Tavirel"); // internal error: shown, never a crash
+        dialogs_.showMessage(errorText(ErrCode::Internal), kAppTitle);
     }
 }
 
@@ -288,12 +290,7 @@ void frmMAIN::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->geometry();
-        const QSize outer = frameGeometry().size();
-        move(area.x() + (area.width() - outer.width()) / 2,
-             area.y() + (area.height() - outer.height()) / 2);
-    }
+    centreOnScreen(*this);
 }
 
 void frmMAIN::closeEvent(QCloseEvent* event) {
@@ -422,6 +419,12 @@ void frmMAIN::HideImage(int index) {
 }
 void frmMAIN::ShowImage(int index) {
     imgBMP[static_cast<std::size_t>(index)]->show();
+}
+// Hides images 1 to `last` and shows image 0 in front: the still picture, or nothing.
+void frmMAIN::bringFirstImageForward(int last) {
+    for (int i = 1; i <= last; ++i) imgBMP[static_cast<std::size_t>(i)]->hide();
+    imgBMP[0]->show();
+    imgBMP[0]->raise();
 }
 void frmMAIN::BringImageToFront(int index) {
     imgBMP[static_cast<std::size_t>(index)]->raise();

@@ -120,6 +120,8 @@ private:
     void SaveBmpInfo();
     bool writeAndBuildForTest();
     bool clearReadOnlyAfterAsking();
+    bool retryingReadOnly(const std::function<void()>& attempt);
+    void bringFirstImageForward(int last);
     void buildFrames();
     void ShowSet(bool shown);
     void coverSet();

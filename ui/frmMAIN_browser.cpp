@@ -13,6 +13,8 @@
 #include "FrameBuilder.h"
 #include "ImageControl.h"
 #include "Pictures.h"
+#include "core/AppInfo.h"
+#include "core/FrameFiles.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -61,7 +63,7 @@ void frmMAIN::GetFile() {
     const std::vector<std::string> names = fs_.Dir(form_.CurrentDir + "*.bmp");
     lstFILE->setUpdatesEnabled(false);
     for (const std::string& name : names) {
-        if (name.rfind("_Dmy", 0) == 0) continue; // the preview's own frames
+        if (isFrameFileName(name)) continue; // the preview's own frames
         try {
             GetBmpInfo(fs_, form_.CurrentDir + name, scratch_);
         } catch (const FileError&) {
@@ -125,8 +127,7 @@ void frmMAIN::showSelected(const QImage& picture, const BmpHeader& header) {
     } else {
         ShowPalettePanel(false);
         lblANIME->setText(QStringLiteral("無"));
-        for (int i = 1; i < kPreviewImages; ++i) imgBMP[static_cast<std::size_t>(i)]->hide();
-        imgBMP[0]->raise();
+        bringFirstImageForward(kPreviewImages - 1);
         builtCount_ = -1;
     }
     ShowSet(true);
@@ -147,9 +148,7 @@ void frmMAIN::rejectSelection(const std::string& name, const std::string& reason
     form_.SelectedFile.clear();
     builtCount_ = -1;
     imgBMP[0]->clearPicture();
-    imgBMP[0]->show();
-    imgBMP[0]->raise();
-    for (int i = 1; i < kPreviewImages; ++i) imgBMP[static_cast<std::size_t>(i)]->hide();
+    bringFirstImageForward(kPreviewImages - 1);
     // The animation row forgets the file chosen before, as after the format switch.
     hsbPALET->setValue(0);
     hsbPALET->setEnabled(false);
@@ -160,7 +159,7 @@ void frmMAIN::rejectSelection(const std::string& name, const std::string& reason
     lblCLRIMP[0]->clear();
     lblANIME->setText(QStringLiteral("無"));
     dialogs_.showMessage("「" + displayName(name).toStdString() + "」を使えません。\n" + reason,
-                         "Tavirel");
+                         kAppTitle);
 }
 
 } // namespace tavirel

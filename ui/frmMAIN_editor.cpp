@@ -7,6 +7,7 @@
 #include "FileServices.h"
 #include "FrameBuilder.h"
 #include "Module1.h"
+#include "core/AppInfo.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -49,25 +50,31 @@ bool frmMAIN::clearReadOnlyAfterAsking() {
     try {
         fs_.SetAttrNormal(form_.SelectedFile);
     } catch (const FileError& e) {
-        dialogs_.showMessage(errorText(e.code()), "Tavirel");
+        dialogs_.showMessage(errorText(e.code()), kAppTitle);
         return false;
     }
     return true;
 }
 
-void frmMAIN::SaveBmpInfo() {
+// Runs `attempt` until it works: a read-only file (75) asks the question and, on Yes, is
+// made normal and tried again, as often as it fails so; any other failure is shown once.
+bool frmMAIN::retryingReadOnly(const std::function<void()>& attempt) {
     for (;;) {
         try {
-            PutBmpInfo(fs_, form_.SelectedFile, header_);
-            return;
+            attempt();
+            return true;
         } catch (const FileError& e) {
             if (e.code() != ErrCode::PathFileAccess) {
-                dialogs_.showMessage(errorText(e.code()), "Tavirel");
-                return;
+                dialogs_.showMessage(errorText(e.code()), kAppTitle);
+                return false;
             }
-            if (!clearReadOnlyAfterAsking()) return;
+            if (!clearReadOnlyAfterAsking()) return false;
         }
     }
+}
+
+void frmMAIN::SaveBmpInfo() {
+    retryingReadOnly([&] { PutBmpInfo(fs_, form_.SelectedFile, header_); });
 }
 
 void frmMAIN::EnaONOFF(bool enabled) {

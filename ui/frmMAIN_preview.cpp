@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "FileError.h"
 #include "ImageControl.h"
+#include "core/AppInfo.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -44,19 +45,10 @@ void frmMAIN::cmdTEST_Click() {
 
 // The Test trap: the write and the build, retried after the read-only question's Yes.
 bool frmMAIN::writeAndBuildForTest() {
-    for (;;) {
-        try {
-            PutBmpInfo(fs_, form_.SelectedFile, header_);
-            buildFrames();
-            return true;
-        } catch (const FileError& e) {
-            if (e.code() != ErrCode::PathFileAccess) {
-                dialogs_.showMessage(errorText(e.code()), "Tavirel");
-                return false;
-            }
-            if (!clearReadOnlyAfterAsking()) return false;
-        }
-    }
+    return retryingReadOnly([&] {
+        PutBmpInfo(fs_, form_.SelectedFile, header_);
+        buildFrames();
+    });
 }
 
 void frmMAIN::ChangeRun() {
@@ -74,9 +66,7 @@ void frmMAIN::ChangeRun() {
     }
     playing_ = false;
     if (ended_) return; // the window closed: no further frame, no stop phase
-    for (int i = 1; i < PaletteSize(); ++i) imgBMP[static_cast<std::size_t>(i)]->hide();
-    imgBMP[0]->show();
-    imgBMP[0]->raise();
+    bringFirstImageForward(PaletteSize() - 1);
 }
 
 // Holds the frame on display for one step while the window goes on handling events, with

@@ -3,6 +3,7 @@
 
 #include "Checked.h"
 #include "ImageControl.h"
+#include "core/LogoFormat.h"
 #include "frmABOUTS.h"
 
 #include <QListWidget>
@@ -17,8 +18,8 @@ void frmMAIN::cmdURA_Click() {
     ShowSet(false);
     imgBMP[0]->clearPicture();
     form_.SelectedFile.clear();
-    form_.LogoWidth = toInt16(960 - form_.LogoWidth);
-    hsbPALET->setMaximum(roundToInt16(4096.0f / static_cast<float>(hsbPALET->maximum())));
+    form_.LogoWidth = LogoFormat::otherWidth(form_.LogoWidth);
+    hsbPALET->setMaximum(LogoFormat::otherPaletteSize(PaletteSize()));
     hsbPALET->setEnabled(false);
     // A count cut back to the new maximum shows the Test panel again; with nothing selected
     // there is nothing to test.

@@ -25,19 +25,11 @@ public:
 
 class EditorTest : public UiTest {
 protected:
-    fs::path file = c / "LOGOS" / "anim.bmp";
     QScrollBar* bar() const { return find<QScrollBar>("hsbPALET"); }
     QWidget* frontImage() const { return find("imgBMP")->childAt(20, 20); }
     QWidget* image(int i) const { return find(("imgBMP_" + std::to_string(i)).c_str()); }
     bool enabled(const char* name) const { return find(name)->isEnabled(); }
 
-    void startWith(std::int32_t width, std::int32_t count) {
-        installLogos(width);
-        world.bitmap(file, logoSpec(width, count));
-        settings("C:\\LOGOS\\");
-        start();
-        select("anim.bmp");
-    }
     // Presses Test; once the preview has played `frames` frames (or for five seconds at the
     // most) runs `during` and presses Stop, so that Test returns.
     void playTest(const std::function<void()>& during, std::size_t frames = 12) {
@@ -64,7 +56,7 @@ protected:
 
 TEST_F(EditorTest, ThePendingCountNeverTouchesTheFile) {
     startWith(640, 3);
-    const auto before = TempSystem::readBytes(file);
+    const auto before = TempSystem::readBytes(animated);
     EXPECT_EQ(bar()->value(), 3);
     EXPECT_EQ(text("lblCLRIMP_0"), "3");
     EXPECT_EQ(text("lblANIME"), "有");
@@ -84,19 +76,19 @@ TEST_F(EditorTest, ThePendingCountNeverTouchesTheFile) {
     for (int i = 0; i < 3; ++i) bar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(text("lblCLRIMP_0"), "3");
     EXPECT_FALSE(enabled("cmdBACK"));
-    EXPECT_EQ(TempSystem::readBytes(file), before);
+    EXPECT_EQ(TempSystem::readBytes(animated), before);
 }
 
 TEST_F(EditorTest, SetWritesZeroAndRevertWritesTheSavedCount) {
     startWith(640, 3);
-    auto expected = TempSystem::readBytes(file);
+    auto expected = TempSystem::readBytes(animated);
     bar()->setValue(0);
     click("cmdWRITE");
     expected[50] = 0;
-    EXPECT_EQ(TempSystem::readBytes(file), expected); // only bytes 50..53 change
+    EXPECT_EQ(TempSystem::readBytes(animated), expected); // only bytes 50..53 change
     EXPECT_TRUE(enabled("cmdBACK"));
     click("cmdBACK");
-    EXPECT_EQ(countBytes(file), (std::vector<std::uint8_t>{3, 0, 0, 0}));
+    EXPECT_EQ(countBytes(animated), (std::vector<std::uint8_t>{3, 0, 0, 0}));
     EXPECT_EQ(bar()->value(), 3);
     EXPECT_EQ(text("lblCLRIMP_0"), "3");
     EXPECT_EQ(text("lblANIME"), "有");
@@ -107,7 +99,7 @@ TEST_F(EditorTest, SetWritesZeroAndRevertWritesTheSavedCount) {
 
 TEST_F(EditorTest, TestWithTheCountUnchangedPlaysTheFramesInOrder) {
     startWith(640, 12);
-    const auto before = TempSystem::readBytes(file);
+    const auto before = TempSystem::readBytes(animated);
     const auto built = frameTime(11);
     RaiseRecorder recorder(find("imgBMP"));
     playTest([&] {
@@ -119,7 +111,7 @@ TEST_F(EditorTest, TestWithTheCountUnchangedPlaysTheFramesInOrder) {
             EXPECT_FALSE(enabled(list)) << list;
         for (int i = 11; i < 16; ++i) EXPECT_TRUE(image(i)->isVisible()) << i;
     });
-    EXPECT_EQ(TempSystem::readBytes(file), before);
+    EXPECT_EQ(TempSystem::readBytes(animated), before);
     EXPECT_EQ(frameTime(11), built); // nothing was rebuilt
     ASSERT_GE(recorder.raised.size(), 10u);
     // Frames 11..15 over and over (frame 11 was in front already when it began); the stop
@@ -143,11 +135,11 @@ TEST_F(EditorTest, TestWithTheCountUnchangedPlaysTheFramesInOrder) {
 TEST_F(EditorTest, TestWithAChangedCountWritesRebuildsAndPlaysTheNewRange) {
     startWith(640, 3);
     bar()->setValue(5);
-    auto expected = TempSystem::readBytes(file);
+    auto expected = TempSystem::readBytes(animated);
     expected[50] = 5;
     RaiseRecorder recorder(find("imgBMP"));
     playTest([] {});
-    EXPECT_EQ(TempSystem::readBytes(file), expected);
+    EXPECT_EQ(TempSystem::readBytes(animated), expected);
     EXPECT_EQ(TempSystem::readBytes(world.program() / "_Dmy4.bmp")[50],
               5); // frames carry the new count
     ASSERT_GE(recorder.raised.size(), 12u);
@@ -157,15 +149,15 @@ TEST_F(EditorTest, TestWithAChangedCountWritesRebuildsAndPlaysTheNewRange) {
 
 TEST_F(EditorTest, ReadOnlyFileWithNoThenYes) {
     startWith(640, 3);
-    TempSystem::setReadOnly(file);
-    const bool xattrs = TempSystem::setDosAttrib(file, 0x27);
-    const auto before = TempSystem::readBytes(file);
+    TempSystem::setReadOnly(animated);
+    const bool xattrs = TempSystem::setDosAttrib(animated, 0x27);
+    const auto before = TempSystem::readBytes(animated);
     bar()->setValue(5);
     dialogs.answers = {false};
     click("cmdTEST"); // returns at once: nothing plays
     EXPECT_EQ(dialogs.asked,
               std::vector<std::string>{"ﾊﾟﾚｯﾄ変更|読み取り専用になっています。解除しますか。"});
-    EXPECT_EQ(TempSystem::readBytes(file), before);
+    EXPECT_EQ(TempSystem::readBytes(animated), before);
     EXPECT_TRUE(enabled("cmdTEST"));
     EXPECT_FALSE(enabled("cmdSTOP"));
     EXPECT_TRUE(enabled("hsbPALET"));
@@ -176,7 +168,7 @@ TEST_F(EditorTest, ReadOnlyFileWithNoThenYes) {
     RaiseRecorder recorder(find("imgBMP"));
     playTest([] {});
     EXPECT_EQ(dialogs.asked.size(), 2u);
-    EXPECT_EQ(countBytes(file), (std::vector<std::uint8_t>{5, 0, 0, 0}));
+    EXPECT_EQ(countBytes(animated), (std::vector<std::uint8_t>{5, 0, 0, 0}));
     const unsigned attributes = world.files().GetAttr("C:\\LOGOS\\anim.bmp");
     EXPECT_EQ(attributes & Attr::ReadOnly, 0u);
     if (xattrs) {
@@ -188,14 +180,14 @@ TEST_F(EditorTest, ReadOnlyFileWithNoThenYes) {
 
 TEST_F(EditorTest, AnotherFailureIsShownOnceWithoutARetry) {
     startWith(640, 3);
-    fs::remove(file);
+    fs::remove(animated);
     bar()->setValue(0);
     click("cmdWRITE");
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Tavirel|エラーです。（ErrCode=53)"});
     EXPECT_TRUE(dialogs.asked.empty());
     click("cmdBACK");
     EXPECT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_FALSE(fs::exists(file)); // nothing is created in its place
+    EXPECT_FALSE(fs::exists(animated)); // nothing is created in its place
 }
 
 TEST_F(EditorTest, ClosingDuringThePreviewEndsAtOnce) {
@@ -222,7 +214,7 @@ TEST_F(EditorTest, RevertDuringThePreviewStopsItFirst) {
         EXPECT_TRUE(enabled("cmdTEST"));
     });
     EXPECT_FALSE(window->previewPlaying());
-    EXPECT_EQ(countBytes(file), (std::vector<std::uint8_t>{3, 0, 0, 0}));
+    EXPECT_EQ(countBytes(animated), (std::vector<std::uint8_t>{3, 0, 0, 0}));
     EXPECT_TRUE(enabled("lstFILE"));
 }
 

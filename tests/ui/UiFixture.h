@@ -65,6 +65,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return *window;
     }
+    // The logos of one format installed, and C:\LOGOS\anim.bmp with `count` selected.
+    fs::path animated = c / "LOGOS" / "anim.bmp";
+    void startWith(std::int32_t width, std::int32_t count) {
+        installLogos(width);
+        world.bitmap(animated, logoSpec(width, count));
+        settings("C:\\LOGOS\\");
+        start();
+        select("anim.bmp");
+    }
     template <typename T = QWidget> T* find(const char* name) const {
         T* w = window->findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name;
@@ -101,8 +110,8 @@ protected:
         QTest::keyClick(focused(), key, modifiers);
     }
     std::string text(const char* name) const { return find<QLabel>(name)->text().toStdString(); }
-    std::vector<std::uint8_t> countBytes(const fs::path& file) const {
-        const auto bytes = TempSystem::readBytes(file);
+    std::vector<std::uint8_t> countBytes(const fs::path& bitmap) const {
+        const auto bytes = TempSystem::readBytes(bitmap);
         return {bytes.begin() + 50, bytes.begin() + 54};
     }
 };

@@ -17,16 +17,7 @@ namespace {
 
 class UserFaultsTest : public UiTest {
 protected:
-    fs::path file = c / "LOGOS" / "anim.bmp";
     QScrollBar* bar() const { return find<QScrollBar>("hsbPALET"); }
-
-    void startWith(std::int32_t width, std::int32_t count) {
-        installLogos(width);
-        world.bitmap(file, logoSpec(width, count));
-        settings("C:\\LOGOS\\");
-        start();
-        select("anim.bmp");
-    }
     // Runs `step` from the event loop once the preview plays; the step must end it.
     void onceWhilePlaying(const std::function<void()>& step) {
         auto* poll = new QTimer(window.get());
@@ -48,7 +39,7 @@ protected:
 TEST_F(UserFaultsTest, NoKeyDuringOrAfterThePreviewWritesTheCount) {
     startWith(640, 12);
     activate();
-    const auto before = TempSystem::readBytes(file);
+    const auto before = TempSystem::readBytes(animated);
     EXPECT_FALSE(find("cmdWRITE")->isVisible()); // covered by the Test panel, and out of reach
     // Test by the mouse; Stop takes the key focus, so Enter stops the preview.
     onceWhilePlaying([&] {
@@ -70,7 +61,7 @@ TEST_F(UserFaultsTest, NoKeyDuringOrAfterThePreviewWritesTheCount) {
         press(Qt::Key_Tab);
         EXPECT_NE(focused(), find("cmdWRITE"));
     }
-    EXPECT_EQ(TempSystem::readBytes(file), before);
+    EXPECT_EQ(TempSystem::readBytes(animated), before);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -163,14 +154,14 @@ TEST_F(UserFaultsTest, AnEmptyImageInFrontShowsTheFrameBehindIt) {
 
 TEST_F(UserFaultsTest, TheProgressBarStaysABarWithItsMaximumInHalfSteps) {
     struct Case {
-        std::int32_t count; // of the file when it is selected
+        std::int32_t count; // of the animated when it is selected
         int pending;        // the count set before Test; 0: select only
         int maximum;        // the bar's, in half steps
     };
     for (const Case k : {Case{12, 0, 24}, Case{0, 3, 1}}) {
         SCOPED_TRACE(k.count);
         installLogos(640);
-        world.bitmap(file, logoSpec(640, k.count));
+        world.bitmap(animated, logoSpec(640, k.count));
         settings("C:\\LOGOS\\");
         start();
         int maximumSeen = -1;
@@ -212,22 +203,22 @@ TEST_F(UserFaultsTest, SetAndRevertOnAReadOnlyFileAsk) {
         SCOPED_TRACE(k.button);
         startWith(640, 3);
         bar()->setValue(k.pending);
-        TempSystem::setReadOnly(file);
-        const auto before = TempSystem::readBytes(file);
+        TempSystem::setReadOnly(animated);
+        const auto before = TempSystem::readBytes(animated);
         dialogs.answers = {false};
         click(k.button);
         EXPECT_EQ(dialogs.asked,
                   std::vector<std::string>{"ﾊﾟﾚｯﾄ変更|読み取り専用になっています。解除しますか。"});
-        EXPECT_EQ(TempSystem::readBytes(file), before);
+        EXPECT_EQ(TempSystem::readBytes(animated), before);
         if (std::string(k.button) == "cmdBACK") bar()->setValue(k.pending);
         dialogs.answers = {true};
         click(k.button);
         EXPECT_EQ(dialogs.asked.size(), 2u);
-        EXPECT_EQ(countBytes(file), (std::vector<std::uint8_t>{k.written, 0, 0, 0}));
+        EXPECT_EQ(countBytes(animated), (std::vector<std::uint8_t>{k.written, 0, 0, 0}));
         EXPECT_TRUE(dialogs.shown.empty());
         window.reset();
         dialogs.asked.clear();
-        fs::remove(file);
+        fs::remove(animated);
     }
 }
 
