@@ -1,7 +1,7 @@
-#include "DosPath.h"
+#include "core/DosPath.h"
 
-#include "FileError.h"
 #include "core/Ascii.h"
+#include "core/FileError.h"
 
 namespace tavirel {
 

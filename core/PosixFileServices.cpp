@@ -1,8 +1,8 @@
-#include "PosixFileServices.h"
+#include "core/PosixFileServices.h"
 
-#include "DosPath.h"
-#include "FileError.h"
 #include "core/Ascii.h"
+#include "core/DosPath.h"
+#include "core/FileError.h"
 #include "core/posix/Descriptors.h"
 #include "core/posix/ReplaceFile.h"
 

@@ -1,4 +1,4 @@
-#include "Centre.h"
+#include "ui/Centre.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ImageControl.h"
+#include "ui/ImageControl.h"
 
 #include <QImage>
 #include <QPainter>
@@ -10,11 +10,11 @@ ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {
 }
 
 void ImageControl::setPicture(const QImage& image) {
-    // Stretched pixel for pixel, as a stretched image control draws a logo: the scaled copy of
-    // an indexed picture is still indexed and small, so converting it costs little.
+    // Stretched pixel for pixel, as a stretched image control draws a logo (scaled() ignores
+    // the proportions and samples without smoothing): the scaled copy of an indexed picture is
+    // still indexed and small, so converting it costs little.
     const QSize inner = size() - QSize(2, 2);
-    picture_ =
-        QPixmap::fromImage(image.scaled(inner, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    picture_ = QPixmap::fromImage(image.scaled(inner));
     // Opaque while it holds a picture: of many stacked images only the one in front that
     // shows a picture is painted.
     setAttribute(Qt::WA_OpaquePaintEvent, true);

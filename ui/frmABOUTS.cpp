@@ -1,9 +1,9 @@
-#include "frmABOUTS.h"
+#include "ui/frmABOUTS.h"
 
-#include "AppIcon.h"
-#include "Centre.h"
-#include "Twips.h"
 #include "core/AppInfo.h"
+#include "ui/AppIcon.h"
+#include "ui/Centre.h"
+#include "ui/Twips.h"
 
 #include <QFrame>
 #include <QLabel>

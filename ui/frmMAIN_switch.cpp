@@ -1,10 +1,10 @@
 // The hidden format switch and the about box.
-#include "frmMAIN.h"
+#include "ui/frmMAIN.h"
 
-#include "Checked.h"
-#include "ImageControl.h"
+#include "core/Checked.h"
 #include "core/LogoFormat.h"
-#include "frmABOUTS.h"
+#include "ui/ImageControl.h"
+#include "ui/frmABOUTS.h"
 
 #include <QListWidget>
 #include <QPushButton>
