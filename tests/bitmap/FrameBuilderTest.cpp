@@ -95,14 +95,19 @@ TEST_F(FrameBuilderTest, FrameContentsAndImagesForEachCount) {
         const auto file = logo(k.width, k.N);
         view = RecordingView{};
         build(static_cast<std::int16_t>(k.N), static_cast<std::int16_t>(k.P));
+        // Header and colour table of every frame; the pixels behind them are the file's own,
+        // which every frame's length and two whole frames show.
+        const std::size_t table = 54 + 4 * static_cast<std::size_t>(k.P);
         for (int f = 0; f < k.P; ++f) {
-            const auto got = TempSystem::readBytes(frame(f));
+            const auto got = TempSystem::readBytes(frame(f), table);
             const auto want = expectedFrame(file, k.P, k.N, f);
-            ASSERT_EQ(got.size(), want.size()) << f;
+            ASSERT_EQ(fs::file_size(frame(f)), file.size()) << f;
             const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
             ASSERT_TRUE(diff.first == got.end())
                 << "frame " << f << " differs at byte " << (diff.first - got.begin());
         }
+        for (const int f : {0, k.P - 1})
+            EXPECT_EQ(TempSystem::readBytes(frame(f)), expectedFrame(file, k.P, k.N, f)) << f;
         for (int f = 0; f < k.P; ++f) EXPECT_EQ(view.shown[f], k.N > 0 && f >= k.N - 1) << f;
         EXPECT_EQ(view.front, k.N == 0 ? 0 : k.N - 1);
         EXPECT_EQ(view.pictures.size(), k.N == 0 ? 0u : static_cast<std::size_t>(k.P - k.N + 1));

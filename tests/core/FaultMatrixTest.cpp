@@ -130,6 +130,11 @@ struct FaultCase {
     std::string seen; // what the user sees
 };
 
+// A case is named by what it does and to what, not by a dump of its bytes.
+void PrintTo(const FaultCase& k, std::ostream* out) {
+    *out << k.operation << " / " << k.fault;
+}
+
 const std::string kDone = "LOGO変更|設定が完了しました。";
 std::string cannotInstall(const std::string& screens) {
     return "LOGO変更|次の画面のロゴを変更できませんでした。" + screens;

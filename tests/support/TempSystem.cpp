@@ -1,5 +1,6 @@
 #include "tests/support/TempSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -58,9 +59,14 @@ fs::path TempSystem::bitmap(const fs::path& path, const IndexedBitmap& picture) 
     return writeBytes(path, encodeBitmap(picture));
 }
 
-std::vector<std::uint8_t> TempSystem::readBytes(const fs::path& path) {
+std::vector<std::uint8_t> TempSystem::readBytes(const fs::path& path, std::size_t most) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code ec;
+    const std::size_t size = std::min<std::size_t>(fs::file_size(path, ec), most);
+    std::vector<std::uint8_t> bytes(ec ? 0 : size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 std::string TempSystem::readText(const fs::path& path) {

@@ -33,7 +33,8 @@ public:
     static fs::path writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes);
     static fs::path writeText(const fs::path& path, const std::string& text);
     static fs::path bitmap(const fs::path& path, const IndexedBitmap& picture);
-    static std::vector<std::uint8_t> readBytes(const fs::path& path);
+    // The file's bytes, or its first `most` of them.
+    static std::vector<std::uint8_t> readBytes(const fs::path& path, std::size_t most = SIZE_MAX);
     static std::string readText(const fs::path& path);
     static void setReadOnly(const fs::path& path, bool readOnly = true);
     static bool setDosAttrib(const fs::path& path, unsigned bits);
