@@ -7,6 +7,7 @@
 #include "MainWindowPort.h"
 #include "Module1.h"
 #include "Settings.h"
+#include "core/BootOptions.h"
 
 namespace tavirel {
 
@@ -28,6 +29,7 @@ void Lifecycle::Form_Load() {
     showFirstDirectory();
     loadSlotPreviews();
     ignoringFailure([&] { BackupStartLogo(fs_, m_); });
+    ignoringFailure([&] { WarnIfLogoSwitchedOff(fs_, m_, window_); });
 }
 
 // The drive comes first, then the directory itself. A remembered directory that is gone (a
@@ -55,11 +57,7 @@ void Lifecycle::cmdOK_Click() {
         return;
     }
     // The window stays open so that the user can mend the cause and apply again.
-    std::string text = "次の画面のロゴを変更できませんでした。";
-    for (const InstallFailure& failure : failures)
-        text += std::string("\n") + kSlots[static_cast<std::size_t>(failure.slot)].screenName +
-                "（ErrCode=" + std::to_string(failure.code) + ")";
-    window_.ShowMessage(text, "LOGO変更");
+    window_.ShowMessage(InstallFailureText(failures), kApplyTitle);
 }
 
 void Lifecycle::cmdESC_Click() {

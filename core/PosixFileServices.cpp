@@ -497,6 +497,11 @@ void PosixFileServices::WriteTextLines(const std::string& path,
     replaceWith(hostPath(path), data, -1, true);
 }
 
+void PosixFileServices::WriteWholeFile(const std::string& path,
+                                       const std::vector<std::uint8_t>& bytes) {
+    replaceWith(hostPath(path), std::string(bytes.begin(), bytes.end()), -1, true);
+}
+
 void PosixFileServices::CloseAll() {
     // Every file is closed by the operation that opened it, so nothing is left open here.
 }
