@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -21,6 +22,13 @@ bool QtDialogs::askYesNo(const std::string& text, const std::string& title) {
     box.setDefaultButton(yes);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+std::string QtDialogs::choosePictureFile(const std::string& startDir) {
+    return QFileDialog::getOpenFileName(parent_, QStringLiteral("画像を開く"),
+                                        QString::fromStdString(startDir),
+                                        QStringLiteral("画像 (*.png *.jpg *.jpeg *.gif *.bmp)"))
+        .toStdString();
 }
 
 std::string errorText(int code) {
