@@ -111,8 +111,10 @@ RgbaImage solidPicture(int width, int height, std::uint32_t rgb, std::uint8_t al
 DecodedLogo decodeLogo(const std::vector<std::uint8_t>& bytes) {
     const auto u32 = [&](std::size_t at) {
         if (at + 4 > bytes.size()) throw std::runtime_error("short bitmap");
-        return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                                         static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            v |= static_cast<std::uint32_t>(bytes[at + k]) << (8 * k);
+        return static_cast<std::int32_t>(v);
     };
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
         throw std::runtime_error("not a bitmap");
