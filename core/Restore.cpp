@@ -22,30 +22,38 @@ RestoreKind RestoreKindOf(FileServices& fs, const Module1& m, int slot) {
     return RestoreKind::None;
 }
 
-bool RestoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot) {
-    const auto index = static_cast<std::size_t>(slot);
+RestoreKind RestoreLogoFile(FileServices& fs, Module1& m, int slot) {
     const std::string target = logoTarget(m, slot);
     const std::string backup = logoBackup(m, slot);
     const RestoreKind kind = RestoreKindOf(fs, m, slot);
-    if (kind == RestoreKind::None) return false;
+    if (kind == RestoreKind::FromCopy) {
+        fs.FileCopy(backup, target);
+    } else if (kind == RestoreKind::WindowsDefault) {
+        // Windows keeps logo.sys read-only, hidden or system at times; none of that may keep
+        // it from going.
+        fs.SetAttrNormal(target);
+        fs.Kill(target);
+    } else {
+        return kind;
+    }
+    m.BmpFiles[static_cast<std::size_t>(slot)] =
+        kind == RestoreKind::FromCopy ? backup : std::string();
+    SaveData(fs, m);
+    return kind;
+}
+
+bool RestoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot) {
+    RestoreKind kind = RestoreKind::None;
     try {
-        if (kind == RestoreKind::FromCopy) {
-            fs.FileCopy(backup, target);
-        } else {
-            // Windows keeps logo.sys read-only, hidden or system at times; none of that may
-            // keep it from going.
-            fs.SetAttrNormal(target);
-            fs.Kill(target);
-        }
+        kind = RestoreLogoFile(fs, m, slot);
     } catch (const FileError& e) {
         window.ShowMessage(InstallFailureText({{slot, e.code()}}), kApplyTitle);
         return false;
     }
-    m.BmpFiles[index] = kind == RestoreKind::FromCopy ? backup : std::string();
+    if (kind == RestoreKind::None) return false;
     window.SetAssignment(slot, {});
     if (kind == RestoreKind::FromCopy)
-        ignoringFailure([&] { window.LoadSlotPreview(slot, backup); });
-    SaveData(fs, m);
+        ignoringFailure([&] { window.LoadSlotPreview(slot, logoBackup(m, slot)); });
     return true;
 }
 

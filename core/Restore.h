@@ -17,10 +17,15 @@ enum class RestoreKind {
 
 RestoreKind RestoreKindOf(FileServices& fs, const Module1& m, int slot);
 
-// Puts the slot's logo back as RestoreKindOf says, in one replace (or one removal). On success
-// BmpFiles names the copy (empty after the Windows default), the slot's assignment is cleared
-// so that apply does not undo it, the slot preview shows the copy and the settings are saved.
-// A failure is shown with apply's message and changes nothing. Returns whether it succeeded.
+// The file work of a restore, without a window (for the command line too): puts the slot's
+// logo back as RestoreKindOf says, in one replace or one removal, then BmpFiles names the copy
+// (empty after the Windows default) and the settings are saved. Returns what it did (None:
+// nothing to go back to). A failure is a FileError and changes nothing.
+RestoreKind RestoreLogoFile(FileServices& fs, Module1& m, int slot);
+
+// The window's restore: RestoreLogoFile, then the slot's assignment is cleared so that apply
+// does not undo it and the slot preview shows the copy. A failure is shown with apply's
+// message. Returns whether the logo was put back.
 bool RestoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot);
 
 } // namespace tavirel

@@ -159,5 +159,24 @@ TEST_F(RestoreTest, AReadOnlyLogoStaysAndIsReportedAsApplyReportsIt) {
     EXPECT_FALSE(fs::exists(ini));
 }
 
+// The command line restores without a window: the same file work, failures as FileError.
+TEST_F(RestoreTest, WithoutAWindowTheFileWorkThrowsAndChangesNothing) {
+    world.bitmap(backup(1), marked(0x10));
+    const Bytes now = TempSystem::readBytes(world.bitmap(target(1), marked(0xEEEEEE)));
+    TempSystem::setReadOnly(target(1));
+    try {
+        RestoreLogoFile(files, m, 1);
+        ADD_FAILURE() << "a read-only logo was replaced";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.code(), 75);
+    }
+    EXPECT_EQ(TempSystem::readBytes(target(1)), now);
+    EXPECT_EQ(m.BmpFiles[1], "");
+    TempSystem::setReadOnly(target(1), false);
+    EXPECT_EQ(RestoreLogoFile(files, m, 1), RestoreKind::FromCopy);
+    EXPECT_EQ(TempSystem::readBytes(target(1)), TempSystem::readBytes(backup(1)));
+    EXPECT_EQ(RestoreLogoFile(files, m, 2), RestoreKind::None);
+}
+
 } // namespace
 } // namespace tavirel::test
