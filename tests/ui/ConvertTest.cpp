@@ -165,6 +165,29 @@ TEST_F(ConvertTest, ADropOnThePreviewAndAnExistingNameIsReplacedOnlyWhenTheUserS
     EXPECT_EQ(selectedName(), "old.bmp");
 }
 
+TEST_F(ConvertTest, TheBrowsedSixHundredFortyFormatGivesASixteenColourLogo) {
+    installLogos(640);
+    world.bitmap(logos / "old.bmp", logoSpec(640));
+    start();
+    ModalHelper modal;
+    modal.onDialog([&](QDialog* d) {
+        auto* dialog = qobject_cast<ConvertDialog*>(d);
+        auto* band = dialog->findChild<QSpinBox*>("spnBAND");
+        EXPECT_EQ(band->maximum(), 8); // half of the 16 colours at most
+        band->setFocus();
+        QTest::keyClick(band, Qt::Key_PageUp); // ten steps, held at the top
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdSAVE"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(drop(files()->viewport(), photo("wide.png", 1600, 900)));
+    ASSERT_TRUE(modal.waitDone());
+    const DecodedLogo logo = decodeLogo(TempSystem::readBytes(logos / "wide.bmp"));
+    EXPECT_EQ(logo.width, 640);
+    EXPECT_EQ(logo.bitCount, 4);
+    EXPECT_EQ(logo.clrImportant, 16 - 8);
+    EXPECT_EQ(selectedName(), "wide.bmp");
+    EXPECT_EQ(text("lblCLRIMP_0"), "8");
+}
+
 TEST_F(ConvertTest, ACorruptPictureIsReportedAndNothingIsWritten) {
     start();
     world.writeBytes(pictures / "broken.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 1, 2});
@@ -207,6 +230,13 @@ TEST_F(ConvertTest, PicturesOfEveryKindDecodeAndOthersFailWithTheirCode) {
     o.background = 0x123456;
     const DecodedLogo logo = decodeLogo(convertToLogo(gif, o));
     EXPECT_EQ(logo.rgb(100, 100), 0x123456u);
+
+    // Decoding and converting in one call, as the command line does it.
+    o.background = 0;
+    const DecodedLogo whole =
+        decodeLogo(convertPictureFile(QString::fromStdString((pictures / "p.png").string()), o));
+    EXPECT_EQ(whole.width, 320);
+    EXPECT_EQ(whole.height, 400);
 
     const auto codeOf = [](const fs::path& path) {
         try {
