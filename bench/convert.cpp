@@ -1,8 +1,8 @@
 // The picture converter on a 1600 x 1200 photo-like picture, on one core, against Qt's own
 // reduction of the same fitted picture to 256 colours (QImage::convertToFormat).
-#include "BenchUtil.h"
-#include "TestPictures.h"
+#include "bench/BenchUtil.h"
 #include "bitmap/LogoConverter.h"
+#include "tests/support/TestPictures.h"
 
 #include <QImage>
 #include <cstdio>

@@ -79,28 +79,28 @@ std::vector<std::uint8_t> quantiseLogo(const RgbaImage& fitted, const ConvertOpt
         throw ConvertError("the quantiser could not map the picture");
     const liq_palette* chosen = liq_get_palette(result.get());
 
-    BitmapSpec spec;
-    spec.width = options.width;
-    spec.height = kLogoHeight;
-    spec.bitCount = static_cast<std::int16_t>(options.width == 320 ? 8 : 4);
-    spec.clrImportant = options.band > 0 ? paletteSize - options.band : 0;
-    spec.colours.assign(static_cast<std::size_t>(paletteSize), 0);
+    IndexedBitmap picture;
+    picture.width = options.width;
+    picture.height = kLogoHeight;
+    picture.bitCount = static_cast<std::int16_t>(options.width == 320 ? 8 : 4);
+    picture.clrImportant = options.band > 0 ? paletteSize - options.band : 0;
+    picture.colours.assign(static_cast<std::size_t>(paletteSize), 0);
     for (unsigned i = 0; i < chosen->count && static_cast<int>(i) < pictureColours; ++i) {
         const liq_color c = chosen->entries[i];
-        spec.colours[i] = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+        picture.colours[i] = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
     }
     for (int j = 0; j < options.band; ++j)
-        spec.colours[static_cast<std::size_t>(pictureColours + j)] = bandColour(options, j);
+        picture.colours[static_cast<std::size_t>(pictureColours + j)] = bandColour(options, j);
 
     const int bandTop = options.bandPlace == BandPlace::Top ? 0 : kLogoHeight - kBandRows;
-    spec.pixel = [&](int x, int y) -> std::uint8_t {
+    picture.pixel = [&](int x, int y) -> std::uint8_t {
         if (options.band > 0 && y >= bandTop && y < bandTop + kBandRows)
             // One cycle of the band across the width; rotating the entries runs it sideways.
             return static_cast<std::uint8_t>(pictureColours + x * options.band / options.width);
         return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(options.width) +
                        static_cast<std::size_t>(x)];
     };
-    return encodeBitmap(spec);
+    return encodeBitmap(picture);
 }
 
 std::vector<std::uint8_t> convertToLogo(const RgbaImage& source, const ConvertOptions& options) {

@@ -1,5 +1,5 @@
 #include "bitmap/LogoConverter.h"
-#include "TestPictures.h"
+#include "tests/support/TestPictures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

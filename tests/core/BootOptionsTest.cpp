@@ -1,8 +1,8 @@
 #include "core/BootOptions.h"
-#include "FakeWindow.h"
-#include "Lifecycle.h"
-#include "Module1.h"
-#include "TempSystem.h"
+#include "core/Lifecycle.h"
+#include "core/Module1.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/TempSystem.h"
 
 #include <gtest/gtest.h>
 #include <optional>

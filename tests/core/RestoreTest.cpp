@@ -1,8 +1,8 @@
 #include "core/Restore.h"
-#include "FakeWindow.h"
-#include "TempSystem.h"
 #include "core/LogoFiles.h"
 #include "core/Settings.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/TempSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A logo that can be told from the others by its second colour.
-BitmapSpec marked(std::uint32_t mark) {
-    BitmapSpec spec = logoSpec(320);
-    spec.colours[1] = mark;
-    return spec;
+IndexedBitmap marked(std::uint32_t mark) {
+    IndexedBitmap picture = logoBitmap(320);
+    picture.colours[1] = mark;
+    return picture;
 }
 
 class RestoreTest : public ::testing::Test {

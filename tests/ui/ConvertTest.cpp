@@ -1,9 +1,9 @@
 // Logos from pictures in the window: drops on the file list and the preview, the file list's
 // menu, the dialog's choices, names that exist, and pictures that are not pictures.
-#include "ModalHelper.h"
-#include "TestPictures.h"
-#include "UiFixture.h"
 #include "core/FileError.h"
+#include "tests/support/TestPictures.h"
+#include "tests/ui/ModalHelper.h"
+#include "tests/ui/UiFixture.h"
 #include "ui/ConvertDialog.h"
 #include "ui/PictureImport.h"
 
@@ -46,7 +46,7 @@ protected:
         installLogos(320);
         fs::create_directories(logos);
         fs::create_directories(pictures);
-        world.bitmap(logos / "old.bmp", logoSpec(320));
+        world.bitmap(logos / "old.bmp", logoBitmap(320));
         settings("C:\\LOGOS\\");
     }
     fs::path photo(const std::string& name = "photo.png", int width = 800, int height = 600) {
@@ -167,7 +167,7 @@ TEST_F(ConvertTest, ADropOnThePreviewAndAnExistingNameIsReplacedOnlyWhenTheUserS
 
 TEST_F(ConvertTest, TheBrowsedSixHundredFortyFormatGivesASixteenColourLogo) {
     installLogos(640);
-    world.bitmap(logos / "old.bmp", logoSpec(640));
+    world.bitmap(logos / "old.bmp", logoBitmap(640));
     start();
     ModalHelper modal;
     modal.onDialog([&](QDialog* d) {

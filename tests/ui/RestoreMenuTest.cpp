@@ -1,14 +1,14 @@
 // 「元に戻す」 from the right-click menu of each screen slot, on the real window.
-#include "ModalHelper.h"
-#include "UiFixture.h"
+#include "tests/ui/ModalHelper.h"
+#include "tests/ui/UiFixture.h"
 
 namespace tavirel::test {
 namespace {
 
-BitmapSpec marked(std::uint32_t mark) {
-    BitmapSpec spec = logoSpec(320);
-    spec.colours[1] = mark;
-    return spec;
+IndexedBitmap marked(std::uint32_t mark) {
+    IndexedBitmap picture = logoBitmap(320);
+    picture.colours[1] = mark;
+    return picture;
 }
 
 class RestoreMenuTest : public UiTest {
