@@ -5,7 +5,6 @@
 #include "core/Checked.h"
 #include "core/FileServices.h"
 #include "core/Module1.h"
-
 #include <algorithm>
 
 namespace tavirel {

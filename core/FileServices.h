@@ -80,6 +80,9 @@ public:
     virtual std::vector<std::string> ReadTextLines(const std::string& path) = 0;
     // Replaces the file whole with `lines`, each ended by CR LF; a failure leaves the old file.
     virtual void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) = 0;
+    // Replaces the file whole with `bytes` in the same way; a failure leaves the old file.
+    virtual void WriteWholeFile(const std::string& path,
+                                const std::vector<std::uint8_t>& bytes) = 0;
     // Every file this layer holds open is closed (files live only within one operation).
     virtual void CloseAll() = 0;
 

@@ -1,5 +1,6 @@
 #include "core/Lifecycle.h"
 
+#include "core/BootOptions.h"
 #include "core/Checked.h"
 #include "core/FileServices.h"
 #include "core/FormState.h"
@@ -25,6 +26,7 @@ void Lifecycle::Form_Load() {
     showFirstDirectory();
     loadSlotPreviews();
     ignoringFailure([&] { BackupStartLogo(fs_, m_); });
+    ignoringFailure([&] { WarnIfLogoSwitchedOff(fs_, m_, window_); });
 }
 
 // The drive comes first, then the directory itself. A remembered directory that is gone (a
@@ -52,11 +54,7 @@ void Lifecycle::cmdOK_Click() {
         return;
     }
     // The window stays open so that the user can mend the cause and apply again.
-    std::string text = "次の画面のロゴを変更できませんでした。";
-    for (const InstallFailure& failure : failures)
-        text += std::string("\n") + kSlots[static_cast<std::size_t>(failure.slot)].screenName +
-                "（ErrCode=" + std::to_string(failure.code) + ")";
-    window_.ShowMessage(text, "LOGO変更");
+    window_.ShowMessage(InstallFailureText(failures), kApplyTitle);
 }
 
 void Lifecycle::cmdESC_Click() {

@@ -12,6 +12,11 @@ std::string logoTarget(const Module1& m, int slot) {
     return (info.inRootDirectory ? m.RootDirectory : m.WindowsDirectory) + info.logoFile;
 }
 
+std::string logoBackup(const Module1& m, int slot) {
+    const SlotInfo& info = kSlots[static_cast<std::size_t>(slot)];
+    return (info.inRootDirectory ? m.RootDirectory : m.WindowsDirectory) + info.backupFile;
+}
+
 std::string FindLogoSys(FileServices& fs) {
     for (std::int16_t k = 10; k >= 1; --k) {
         const char letter = static_cast<char>(64 + k);
@@ -47,6 +52,11 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const For
         // Nothing assigned: the installed logo, if any, stays as it is.
         if (assignment.empty()) continue;
         try {
+            // The start logo's copy is made at start-up; a copy that exists in any form,
+            // hidden too, is the original and stays.
+            const std::string backup = logoBackup(m, slot);
+            if (slot != 0 && fs.FindFirstFileA(target) > -1 && fs.FindFirstFileA(backup) == -1)
+                fs.FileCopy(target, backup);
             fs.FileCopy(assignment, target);
             m.BmpFiles[static_cast<std::size_t>(slot)] = assignment;
         } catch (const FileError& e) {
@@ -54,6 +64,14 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const For
         }
     }
     return failures;
+}
+
+std::string InstallFailureText(const std::vector<InstallFailure>& failures) {
+    std::string text = "次の画面のロゴを変更できませんでした。";
+    for (const InstallFailure& failure : failures)
+        text += std::string("\n") + kSlots[static_cast<std::size_t>(failure.slot)].screenName +
+                "（ErrCode=" + std::to_string(failure.code) + ")";
+    return text;
 }
 
 } // namespace tavirel

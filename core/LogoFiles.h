@@ -16,22 +16,25 @@ struct FormState;
 struct SlotInfo {
     const char* screenName; // the caption of the slot's label
     const char* logoFile;
-    bool inRootDirectory; // else in the Windows directory
+    bool inRootDirectory;   // else in the Windows directory
+    const char* backupFile; // the copy of the logo that was there before, beside it
 };
 
 // clang-format off
 inline constexpr std::array<SlotInfo, kSlotCount> kSlots{{
-    //  screen name                   logo file     in root
-    {"起動時の画面",               "logo.sys",  true},
-    {"しばらくお待ち下さい",       "logow.sys", false},
-    {"電源を切る準備ができました", "logos.sys", false},
+    //  screen name                   logo file     in root  backup
+    {"起動時の画面",               "logo.sys",  true,    "logo.bmp"},
+    {"しばらくお待ち下さい",       "logow.sys", false,   "logow.bmp"},
+    {"電源を切る準備ができました", "logos.sys", false,   "logos.bmp"},
 }};
 // clang-format on
 
-inline constexpr const char* kStartLogoBackup = "logo.bmp";
+inline constexpr const char* kStartLogoBackup = kSlots[0].backupFile;
 
 // The full path of slot i's logo file.
 std::string logoTarget(const Module1& m, int slot);
+// The full path of the copy kept of slot i's logo file.
+std::string logoBackup(const Module1& m, int slot);
 
 // The root ("D:\") of the last drive from J: down to A: that holds logo.sys, or empty.
 std::string FindLogoSys(FileServices& fs);
@@ -48,9 +51,14 @@ struct InstallFailure {
 };
 
 // Apply: RecentDirectory := CurrentDir, then every assigned bitmap is copied over its logo
-// file. A slot whose copy fails keeps its old BmpFiles entry and is reported in the result;
-// the other slots are still installed.
+// file. The first time the wait or the shutdown logo is replaced, a copy of it is kept beside
+// it (logow.bmp, logos.bmp), never replaced later. A slot whose copy fails keeps its old
+// BmpFiles entry and is reported in the result; the other slots are still installed.
 std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const FormState& form,
                                          const MainWindowPort& window);
+
+// The message of a failed apply (or restore), one line a screen.
+std::string InstallFailureText(const std::vector<InstallFailure>& failures);
+inline constexpr const char* kApplyTitle = "LOGO変更";
 
 } // namespace tavirel

@@ -413,6 +413,12 @@ void PosixFileServices::WriteTextLines(const std::string& path,
     replaceFile(hostPath(path), NewContent{&data, -1}, true, IfPresent::Replace, path);
 }
 
+void PosixFileServices::WriteWholeFile(const std::string& path,
+                                       const std::vector<std::uint8_t>& bytes) {
+    const std::string data(bytes.begin(), bytes.end());
+    replaceFile(hostPath(path), NewContent{&data, -1}, true, IfPresent::Replace, path);
+}
+
 void PosixFileServices::CloseAll() {
     // Every file is closed by the operation that opened it, so nothing is left open here.
 }

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,6 +60,13 @@ bool QtDialogs::askYesNo(const std::string& text, const std::string& title) {
     box.centreButtons();
     box.exec();
     return box.clickedButton() == yes;
+}
+
+std::string QtDialogs::choosePictureFile(const std::string& startDir) {
+    return QFileDialog::getOpenFileName(parent_, QStringLiteral("画像を開く"),
+                                        QString::fromStdString(startDir),
+                                        QStringLiteral("画像 (*.png *.jpg *.jpeg *.gif *.bmp)"))
+        .toStdString();
 }
 
 std::string errorText(int code) {

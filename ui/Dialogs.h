@@ -13,6 +13,9 @@ public:
     virtual void showMessage(const std::string& text, const std::string& title) = 0;
     // Yes / No with Yes as the default; true for Yes.
     virtual bool askYesNo(const std::string& text, const std::string& title) = 0;
+    // A picture file to open (host path), starting in `startDir`; empty when none was chosen.
+    // Without a file chooser (benchmarks) nothing is chosen.
+    virtual std::string choosePictureFile(const std::string& /*startDir*/) { return {}; }
 };
 
 // The program's own: QMessageBox without an icon, "OK", "はい" and "いいえ".
@@ -22,6 +25,7 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
     void showMessage(const std::string& text, const std::string& title) override;
     bool askYesNo(const std::string& text, const std::string& title) override;
+    std::string choosePictureFile(const std::string& startDir) override;
 
 private:
     QWidget* parent_;

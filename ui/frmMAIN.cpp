@@ -65,6 +65,8 @@ frmMAIN::frmMAIN(FileServices& fs, Module1& m, Dialogs& dialogs, QWidget* parent
     bindControls();
     connectHandlers();
     setTabOrderFromLayout();
+    setupConvertHooks();
+    setupRestoreHooks();
     cmdSET[0]->setFocus();
 }
 

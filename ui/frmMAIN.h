@@ -83,6 +83,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Form building (frmMAIN.cpp).
@@ -128,6 +129,18 @@ private:
     void handFocus(QPushButton* from, QPushButton* to);
     void waitOneStep();
     void stopPreviewFirst();
+
+    // Logos from pictures: drops and the file list's menu (frmMAIN_convert.cpp).
+    void setupConvertHooks();
+    void lstFILE_ContextMenu(const QPoint& pos);
+    void openConvertDialog(const QString& hostPath);
+    void selectListed(const std::string& name);
+    std::string hostFolderOf(const std::string& dir);
+
+    // 「元に戻す」 on the screen slots (frmMAIN_restore.cpp).
+    void setupRestoreHooks();
+    void slotContextMenu(int slot, QWidget* from, const QPoint& pos);
+    void restoreSlot(int slot);
 
     // Format switch and about box (frmMAIN_switch.cpp).
     void cmdURA_Click();

@@ -32,8 +32,16 @@ public:
         answers.pop_front();
         return answer;
     }
-    std::vector<std::string> shown, asked;
+    std::string choosePictureFile(const std::string& startDir) override {
+        choosers.push_back(startDir);
+        if (pictures.empty()) return {};
+        const std::string picture = pictures.front();
+        pictures.pop_front();
+        return picture;
+    }
+    std::vector<std::string> shown, asked, choosers;
     std::deque<bool> answers;
+    std::deque<std::string> pictures; // what the file chooser returns, in turn
     std::function<void()> onMessage;
 };
 

@@ -1,0 +1,57 @@
+#include "core/BootOptions.h"
+
+#include "core/FileServices.h"
+#include "core/MainWindowPort.h"
+#include "core/Module1.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tavirel {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && blank(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && blank(static_cast<unsigned char>(text[e - 1]))) --e;
+    return text.substr(b, e - b);
+}
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> LogoSwitchOffLine(FileServices& fs, const std::string& root) {
+    // Windows 95 keeps MSDOS.SYS hidden, system and read-only; reading it needs none cleared.
+    const std::vector<std::string> lines = fs.ReadTextLines(root + "MSDOS.SYS");
+    bool inOptions = false;
+    for (const std::string& line : lines) {
+        const std::string text = trimmed(line.substr(0, line.find(';')));
+        if (text.starts_with('[')) {
+            inOptions = upper(text) == "[OPTIONS]";
+            continue;
+        }
+        const std::size_t eq = text.find('=');
+        if (!inOptions || eq == std::string::npos) continue;
+        if (upper(trimmed(text.substr(0, eq))) == "LOGO" && trimmed(text.substr(eq + 1)) == "0")
+            return trimmed(line);
+    }
+    return std::nullopt;
+}
+
+void WarnIfLogoSwitchedOff(FileServices& fs, const Module1& m, MainWindowPort& window) {
+    const auto line = LogoSwitchOffLine(fs, m.RootDirectory);
+    if (!line) return;
+    window.ShowMessage(m.RootDirectory + "MSDOS.SYS の [Options] に「" + *line +
+                           "」があるため、起動時と終了時のロゴは表示されません。\n"
+                           "ロゴを表示するには、この行を「Logo=1」に変えてください。",
+                       "Tavirel");
+}
+
+} // namespace tavirel

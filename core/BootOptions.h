@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tavirel {
+
+class FileServices;
+class MainWindowPort;
+struct Module1;
+
+// The line of MSDOS.SYS in `root` that switches the boot logo off ("Logo=0" in [Options]),
+// as it stands in the file; nothing when the file is absent or shows the logo.
+std::optional<std::string> LogoSwitchOffLine(FileServices& fs, const std::string& root);
+
+// Tells the user once, at start-up, that no logo will be seen while MSDOS.SYS switches it off.
+void WarnIfLogoSwitchedOff(FileServices& fs, const Module1& m, MainWindowPort& window);
+
+} // namespace tavirel

@@ -1,0 +1,98 @@
+// 「元に戻す」 from the right-click menu of each screen slot, on the real window.
+#include "tests/ui/ModalHelper.h"
+#include "tests/ui/UiFixture.h"
+
+namespace tavirel::test {
+namespace {
+
+IndexedBitmap marked(std::uint32_t mark) {
+    IndexedBitmap picture = logoBitmap(320);
+    picture.colours[1] = mark;
+    return picture;
+}
+
+class RestoreMenuTest : public UiTest {
+protected:
+    fs::path windows = c / "WINDOWS";
+    void SetUp() override {
+        installLogos(320);
+        fs::create_directories(c / "LOGOS");
+        settings("C:\\LOGOS\\");
+    }
+    // The entries of a slot's menu as they stand: text and whether they can be chosen.
+    std::vector<std::pair<std::string, bool>> entriesOf(QWidget* w) {
+        std::vector<std::pair<std::string, bool>> entries;
+        ModalHelper modal;
+        modal.onMenu([&](QMenu* menu) {
+            for (QAction* a : menu->actions())
+                entries.emplace_back(a->text().toStdString(), a->isEnabled());
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        contextMenu(w);
+        EXPECT_TRUE(modal.waitDone());
+        return entries;
+    }
+    void choose(QWidget* w, const char* entry) {
+        ModalHelper modal;
+        modal.onMenu([&](QMenu* menu) { clickAction(menu, entry); });
+        contextMenu(w);
+        EXPECT_TRUE(modal.waitDone());
+    }
+    using Entries = std::vector<std::pair<std::string, bool>>;
+};
+
+TEST_F(RestoreMenuTest, TheWaitScreenComesBackFromItsCopyAndTheShutdownScreenHasNone) {
+    const auto original = TempSystem::readBytes(world.bitmap(windows / "logow.bmp", marked(0x10)));
+    start();
+    EXPECT_EQ(entriesOf(find("imgCRT_2")), (Entries{{"元に戻す", false}}));
+    EXPECT_EQ(entriesOf(find("Label1_2")), (Entries{{"元に戻す", false}}));
+    EXPECT_EQ(entriesOf(find("Label1_1")), (Entries{{"元に戻す", true}}));
+    ASSERT_FALSE(shows("imgCRT_1"));
+    choose(find("imgCRT_1"), "元に戻す");
+    EXPECT_EQ(TempSystem::readBytes(windows / "LOGOW.SYS"), original);
+    EXPECT_TRUE(shows("imgCRT_1"));
+    EXPECT_EQ(dialogs.shown,
+              std::vector<std::string>{"LOGO変更|「しばらくお待ち下さい」を元に戻しました。"});
+    EXPECT_NE(TempSystem::readText(world.program() / "Tavirel.ini")
+                  .find("WaitBmpFile = C:\\WINDOWS\\logow.bmp\r\n"),
+              std::string::npos);
+}
+
+TEST_F(RestoreMenuTest, TheStartScreenGoesBackToTheFirstCopyOrToWindowsOwnLogo) {
+    const auto first = TempSystem::readBytes(c / "LOGO.SYS");
+    start(); // keeps logo.bmp
+    world.bitmap(c / "LOGO.SYS", marked(0xEE));
+    choose(find("Label1_0"), "元に戻す");
+    EXPECT_EQ(TempSystem::readBytes(c / "LOGO.SYS"), first);
+
+    // Without the copy: Windows's own start screen, after asking.
+    fs::remove(c / "logo.bmp");
+    EXPECT_EQ(entriesOf(find("imgCRT_0")), (Entries{{"Windows の標準に戻す", true}}));
+    dialogs.answers = {false};
+    choose(find("imgCRT_0"), "Windows の標準に戻す");
+    EXPECT_TRUE(fs::exists(c / "LOGO.SYS"));
+    dialogs.answers = {true};
+    choose(find("imgCRT_0"), "Windows の標準に戻す");
+    EXPECT_FALSE(fs::exists(c / "LOGO.SYS"));
+    EXPECT_FALSE(shows("imgCRT_0"));
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_NE(dialogs.asked[1].find("C:\\logo.sys を削除して"), std::string::npos);
+    EXPECT_EQ(entriesOf(find("imgCRT_0")), (Entries{{"元に戻す", false}}));
+}
+
+TEST_F(RestoreMenuTest, AReadOnlyLogoIsReportedAsApplyReportsIt) {
+    world.bitmap(windows / "logos.bmp", marked(0x20));
+    start();
+    const auto now = TempSystem::readBytes(windows / "LOGOS.SYS");
+    TempSystem::setReadOnly(windows / "LOGOS.SYS");
+    choose(find("imgCRT_2"), "元に戻す");
+    EXPECT_EQ(TempSystem::readBytes(windows / "LOGOS.SYS"), now);
+    EXPECT_EQ(
+        dialogs.shown,
+        std::vector<std::string>{
+            "LOGO変更|次の画面のロゴを変更できませんでした。\n電源を切る準備ができました（ErrCode="
+            "75)"});
+}
+
+} // namespace
+} // namespace tavirel::test

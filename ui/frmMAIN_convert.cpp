@@ -1,0 +1,143 @@
+// Logos from pictures: a picture dropped on the file list or the preview, or chosen from the
+// file list's menu, goes through the convert dialog into the listed folder.
+#include "ui/frmMAIN.h"
+
+#include "core/FileError.h"
+#include "core/FileServices.h"
+#include "ui/ConvertDialog.h"
+#include "ui/Dialogs.h"
+#include "ui/PictureImport.h"
+#include "ui/Pictures.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+namespace tavirel {
+
+namespace {
+
+constexpr int kNameRole = Qt::UserRole; // the browser keeps each name's bytes there
+
+// The first local picture file among the dropped URLs, or empty.
+QString droppedPicture(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
+        if (suffix == "png" || suffix == "jpg" || suffix == "jpeg" || suffix == "gif" ||
+            suffix == "bmp")
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+} // namespace
+
+void frmMAIN::setupConvertHooks() {
+    for (QWidget* target : {static_cast<QWidget*>(lstFILE->viewport()), imgStack_}) {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
+    lstFILE->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstFILE, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { guarded([&] { lstFILE_ContextMenu(pos); }); });
+}
+
+bool frmMAIN::eventFilter(QObject* watched, QEvent* event) {
+    const bool dropTarget = watched == lstFILE->viewport() || watched == imgStack_;
+    if (!dropTarget) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (droppedPicture(drag->mimeData()).isEmpty())
+            drag->ignore();
+        else
+            drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString picture = droppedPicture(drop->mimeData());
+        if (picture.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        // The drop finishes first, so the program that dragged is not kept waiting.
+        QTimer::singleShot(0, this, [this, picture] {
+            if (!ended_) guarded([&] { openConvertDialog(picture); });
+        });
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void frmMAIN::lstFILE_ContextMenu(const QPoint& pos) {
+    QMenu menu(this);
+    QAction* create = menu.addAction(QStringLiteral("画像から作成..."));
+    if (menu.exec(lstFILE->viewport()->mapToGlobal(pos)) != create) return;
+    const std::string picture = dialogs_.choosePictureFile(hostFolderOf(form_.CurrentDir));
+    if (!picture.empty()) openConvertDialog(QString::fromStdString(picture));
+}
+
+// Where the file chooser starts: the listed folder on the host, as near as the drive table
+// gives it (the chooser only starts there; what it returns is a host path in any case).
+std::string frmMAIN::hostFolderOf(const std::string& dir) {
+    if (dir.size() < 3) return {};
+    for (const DriveInfo& drive : fs_.Drives()) {
+        if (drive.letter != dir.front() || !drive.ready) continue;
+        std::string host = drive.target;
+        for (const char c : dir.substr(2)) host += c == '\\' ? '/' : c;
+        return QFileInfo(QString::fromStdString(host)).isDir() ? host : drive.target;
+    }
+    return {};
+}
+
+void frmMAIN::openConvertDialog(const QString& hostPath) {
+    stopPreviewFirst();
+    const std::string shown = QFileInfo(hostPath).fileName().toStdString();
+    if (form_.LogoWidth != 320 && form_.LogoWidth != 640) {
+        dialogs_.showMessage("この形式（幅 " + std::to_string(form_.LogoWidth) +
+                                 "）のロゴは作成できません。",
+                             "Tavirel");
+        return;
+    }
+    RgbaImage picture;
+    try {
+        picture = toRgba(loadPictureFile(hostPath));
+    } catch (const FileError& e) {
+        dialogs_.showMessage(
+            "「" + shown + "」を" +
+                (e.code() == ErrCode::InvalidPicture
+                     ? std::string("画像として読み込めません。")
+                     : "読み込めません。（ErrCode=" + std::to_string(e.code()) + ")"),
+            "Tavirel");
+        return;
+    }
+    ConvertDialog dialog(fs_, dialogs_, form_.CurrentDir, std::move(picture),
+                         QFileInfo(hostPath).completeBaseName() + QStringLiteral(".bmp"),
+                         form_.LogoWidth, this);
+    if (dialog.exec() != QDialog::Accepted || ended_) return;
+    GetFile();
+    selectListed(dialog.savedName());
+}
+
+// Selecting the item runs the file list's own click: preview, count and frames.
+void frmMAIN::selectListed(const std::string& name) {
+    for (int row = 0; row < lstFILE->count(); ++row) {
+        QListWidgetItem* item = lstFILE->item(row);
+        if (item->data(kNameRole).toByteArray().toStdString() != name) continue;
+        lstFILE->setCurrentItem(item);
+        return;
+    }
+}
+
+} // namespace tavirel
