@@ -1,15 +1,23 @@
+#include "CommandLine.h"
 #include "Dialogs.h"
 #include "Module1.h"
 #include "PosixFileServices.h"
 #include "Program.h"
+#include "core/DriveRouter.h"
 #include "frmMAIN.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
+    tavirel::PosixFileServices host;
+    tavirel::DriveRouter files(host);
+    const tavirel::CommandLineOutcome command = tavirel::handleCommandLine(argc, argv, files);
+    std::fputs(command.out.c_str(), stdout);
+    std::fputs(command.err.c_str(), stderr);
+    if (!command.start) return command.exitCode;
     QApplication app(argc, argv);
     tavirel::useJapaneseFont();
-    tavirel::PosixFileServices files;
     tavirel::Module1 module1;
     tavirel::QtDialogs dialogs;
     tavirel::frmMAIN window(files, module1, dialogs);
