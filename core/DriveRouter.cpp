@@ -63,29 +63,30 @@ void DriveRouter::mapDrive(char letter, const std::string& hostPath) {
 
 ImageDrive* DriveRouter::imageDrive(char letter) {
     if (mappedFolders_.count(letter)) return nullptr;
-    std::string image;
-    if (const auto it = mappedImages_.find(letter); it != mappedImages_.end()) {
-        image = it->second;
-    } else {
-        // The drives/ entry, named by its letter in either case, as the host services look.
-        for (const char c : {static_cast<char>(letter - 'A' + 'a'), letter}) {
-            const std::string entry = drivesDir_ + "/" + std::string(1, c);
-            struct stat st {};
-            if (::lstat(entry.c_str(), &st) != 0) continue;
-            if (::stat(entry.c_str(), &st) == 0 && S_ISREG(st.st_mode)) image = realPath(entry);
-            break;
+    if (mappedImages_.count(letter)) return images_[letter].get();
+    // The drives/ entry, named by its letter in either case, as the host services look. It is
+    // looked at on every call (the user may relink it), but only a new file is probed again.
+    for (const char c : {static_cast<char>(letter - 'A' + 'a'), letter}) {
+        const std::string entry = drivesDir_ + "/" + std::string(1, c);
+        struct stat st {};
+        if (::stat(entry.c_str(), &st) != 0) {
+            if (::lstat(entry.c_str(), &st) == 0) break; // a link to nothing: not ready
+            continue;
         }
+        if (!S_ISREG(st.st_mode)) break;
+        auto& known = images_[letter];
+        const auto same = seenImages_.find(letter);
+        if (known && same != seenImages_.end() && same->second.first == st.st_dev &&
+            same->second.second == st.st_ino)
+            return known.get();
+        known.reset();
+        known = std::make_unique<ImageDrive>(realPath(entry));
+        seenImages_[letter] = {st.st_dev, st.st_ino};
+        return known.get();
     }
-    if (image.empty()) {
-        images_.erase(letter);
-        return nullptr;
-    }
-    auto& drive = images_[letter];
-    if (!drive || drive->imageHost() != image) {
-        drive.reset();
-        drive = std::make_unique<ImageDrive>(image);
-    }
-    return drive.get();
+    images_.erase(letter);
+    seenImages_.erase(letter);
+    return nullptr;
 }
 
 DosPath DriveRouter::full(const std::string& text) const {

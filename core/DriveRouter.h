@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 namespace tavirel {
 
@@ -61,6 +62,7 @@ private:
     std::map<char, std::string> mappedImages_; // --drive letters that are images
     std::map<char, bool> mappedFolders_;       // --drive letters that are folders
     std::map<char, std::unique_ptr<ImageDrive>> images_;
+    std::map<char, std::pair<dev_t, ino_t>> seenImages_; // which file each drives/ image is
 };
 
 } // namespace tavirel

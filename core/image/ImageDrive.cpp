@@ -168,10 +168,13 @@ ImageDrive::Folder& ImageDrive::folder(const std::vector<std::string>& component
     if (components.empty() || (self && (self->attributes & Attr::Directory))) {
         const std::string path = mtoolsPath(components);
         const std::string all = path == "::/" ? "::/*" : path + "/*";
-        const auto results = mtools_.runAll({{"mattrib", {all}}, {"mdir", {"-a", path}}});
+        // The cluster chains come along: a listing reads the head of every file next.
+        const auto results =
+            mtools_.runAll({{"mattrib", {all}}, {"mdir", {"-a", path}}, {"mshowfat", {all}}});
         if (results[1].status != 0) fail(results[1], "mdir", path);
         f.exists = true;
         f.entries = parseFolder(results[0].out, results[1].out);
+        if (results[2].status == 0) addChains(f.entries, results[2].out);
     }
     return folders_.emplace(key, std::move(f)).first->second;
 }
@@ -212,12 +215,8 @@ const ImageEntry& ImageDrive::regularFile(const DosPath& path) {
     return *e;
 }
 
-void ImageDrive::readHeads(const std::vector<std::string>& dir, Folder& f) {
+void ImageDrive::readHeads(Folder& f) {
     f.headsRead = true;
-    const std::string path = mtoolsPath(dir);
-    const auto r = mtools_.run({"mshowfat", {path == "::/" ? "::/*" : path + "/*"}});
-    if (r.status != 0) return;
-    addChains(f.entries, r.out);
     const int fd = ::open(imageHost_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
     const std::uint64_t cluster = volume_.clusterBytes();
@@ -261,7 +260,7 @@ std::unique_ptr<BinaryFile> ImageDrive::openForRead(const DosPath& path) {
     const ImageEntry& e = regularFile(path);
     const std::uint64_t size = e.size;
     Folder& f = folder(parentOf(path.components));
-    if (!f.headsRead) readHeads(parentOf(path.components), f);
+    if (!f.headsRead) readHeads(f);
     std::string head;
     const ImageEntry* again = find(path.components);
     if (again) {

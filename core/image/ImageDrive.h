@@ -66,7 +66,7 @@ private:
     const ImageEntry* find(const std::vector<std::string>& components);
     std::string mtoolsPath(const std::vector<std::string>& components);
     const ImageEntry& regularFile(const DosPath& path);
-    void readHeads(const std::vector<std::string>& dir, Folder& f);
+    void readHeads(Folder& f);
     [[noreturn]] void fail(const Mtools::Result& r, const std::string& program,
                            const std::string& what) const;
     static Key keyOf(const std::vector<std::string>& components);

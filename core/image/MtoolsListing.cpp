@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <iconv.h>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace tavirel {
@@ -60,26 +59,55 @@ struct Listed {
     bool shortOnly = false;
 };
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Where the date "2026-12-20" of an mdir line starts, or npos.
+std::size_t dateAt(const std::string& line) {
+    for (std::size_t p = 1; p + 10 <= line.size(); ++p) {
+        if (line[p - 1] != ' ' || line[p + 4] != '-' || line[p + 7] != '-') continue;
+        bool digits = true;
+        for (const std::size_t k : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+            digits = digits && isDigit(line[p + k]);
+        if (digits) return p;
+    }
+    return std::string::npos;
+}
+
 // "FOO      BMP    128000 2026-12-20  11:07  Foo.bmp": the short name, the size or <DIR>, the
-// date and time, then the long name when the entry has one.
-const std::regex
-    kMdirLine(R"(^(.*?) +(<DIR>|[0-9]+) +[0-9]{4}-[0-9]{2}-[0-9]{2} +[0-9]{1,2}:[0-9]{2}[ap]?)");
+// date and time, then the long name when the entry has one. Returns false for other lines.
+bool splitMdirLine(const std::string& line, std::string& shortField, std::string& size,
+                   std::string& rest) {
+    const std::size_t date = dateAt(line);
+    if (date == std::string::npos) return false;
+    const std::string before = trimRight(line.substr(0, date));
+    const auto sizeStart = before.find_last_of(' ');
+    if (sizeStart == std::string::npos) return false;
+    size = before.substr(sizeStart + 1);
+    if (size != "<DIR>" && (size.empty() || !std::all_of(size.begin(), size.end(), isDigit)))
+        return false;
+    shortField = trimRight(before.substr(0, sizeStart));
+    std::size_t p = date + 10;
+    while (p < line.size() && line[p] == ' ') ++p;
+    while (p < line.size() && line[p] != ' ') ++p; // the time
+    rest = line.substr(p);
+    return true;
+}
 
 std::map<std::string, Listed> parseMdir(const std::string& mdirOut) {
     std::map<std::string, Listed> out;
     for (const std::string& line : lines(mdirOut)) {
-        std::smatch m;
-        if (!std::regex_search(line, m, kMdirLine)) continue;
+        std::string shortField, size, rest;
+        if (!splitMdirLine(line, shortField, size, rest)) continue;
         Listed entry;
-        entry.directory = m[2] == "<DIR>";
-        if (!entry.directory) entry.size = std::stoull(m[2]);
-        const std::string rest = line.substr(static_cast<std::size_t>(m.length(0)));
+        entry.directory = size == "<DIR>";
+        if (!entry.directory) entry.size = std::stoull(size);
         std::string name;
         if (rest.size() > 2 && rest.compare(0, 2, "  ") == 0) {
             name = rest.substr(2);
         } else {
             // No long name: the short name as "NAME     EXT" is "NAME.EXT".
-            const std::string shortField = m[1];
             const auto gap = shortField.find(' ');
             std::string base = trimRight(shortField.substr(0, gap));
             std::string ext;
