@@ -304,6 +304,17 @@ void ImageDrive::replace(const DosPath& path, const std::string& data) {
     // would not, so it is checked here.
     if (old && (old->attributes & (Attr::ReadOnly | Attr::Hidden | Attr::System | Attr::Directory)))
         throw FileError(ErrCode::PathFileAccess, path.text());
+    // mtools makes every name anew when it writes, and cannot make a short name in code page
+    // 932 (it would become a long name of other characters), so such a file is left alone.
+    const auto nonAscii = [](const std::string& name) {
+        return std::any_of(name.begin(), name.end(),
+                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    };
+    if ((old && old->shortOnly && nonAscii(old->name)) || (!old && !isUtf8(path.components.back())))
+        throw ImageError(old ? ErrCode::PathFileAccess : ErrCode::BadFileName, path.text(),
+                         path.text() + " in " + imageHost_ +
+                             ": a short name in code page 932 cannot be written through mtools; "
+                             "give the file a long name on Windows first");
     const std::string target = old ? old->mtoolsName : mtoolsText(path.components.back());
     std::string temp;
     for (int n = 0; temp.empty(); ++n) {

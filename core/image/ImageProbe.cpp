@@ -18,14 +18,15 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 std::uint32_t le16(const Bytes& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8);
+    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8);
 }
 std::uint32_t le32(const Bytes& b, std::size_t at) {
     return le16(b, at) | (static_cast<std::uint32_t>(le16(b, at + 2)) << 16);
 }
 std::uint32_t be32(const Bytes& b, std::size_t at) {
-    return (static_cast<std::uint32_t>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) |
-           b[at + 3];
+    return (static_cast<std::uint32_t>(b[at]) << 24) |
+           (static_cast<std::uint32_t>(b[at + 1]) << 16) |
+           (static_cast<std::uint32_t>(b[at + 2]) << 8) | static_cast<std::uint32_t>(b[at + 3]);
 }
 bool startsWith(const Bytes& b, std::size_t at, const char* text) {
     const std::size_t n = std::strlen(text);

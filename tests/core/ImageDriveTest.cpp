@@ -191,6 +191,14 @@ TEST_F(ImageDriveTest, ShiftJisNamesKeepTheirBytes) {
     EXPECT_EQ(files->ReadTextLines("C:\\LOGOS\\" + sjisName), std::vector<std::string>{"sjis"});
     files->FileCopy("C:\\LOGOS\\" + sjisName, "C:\\WINDOWS\\LOGOS.SYS");
     EXPECT_EQ(inImage("/WINDOWS/LOGOS.SYS"), bytesOf("sjis"));
+    // mtools would write the name anew as a long name of code page 850 characters: refused.
+    EXPECT_EQ(codeOf([&] { files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\LOGOS\\" + sjisName); }),
+              ErrCode::PathFileAccess);
+    EXPECT_EQ(codeOf([&] { files->OpenForWrite("C:\\LOGOS\\" + sjisName)->writeAt(0, "x", 1); }),
+              ErrCode::PathFileAccess);
+    EXPECT_EQ(codeOf([&] { files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\LOGOS\\\x83\x65.BMP"); }),
+              ErrCode::BadFileName);
+    EXPECT_EQ(files->Dir("C:\\LOGOS\\*.bmp"), names);
     files->FileCopy("C:\\LOGOS\\" + sjisName, "D:\\copy.bmp");
     EXPECT_EQ(TempSystem::readText(d / "copy.bmp"), "sjis");
     EXPECT_EQ(files->GetAttr("C:\\LOGOS\\" + sjisName), Attr::Archive);
