@@ -315,6 +315,8 @@ void ImageDrive::replace(const DosPath& path, const std::string& data) {
                          path.text() + " in " + imageHost_ +
                              ": a short name in code page 932 cannot be written through mtools; "
                              "give the file a long name on Windows first");
+    if (!old && hasPatternCharacter(path.components.back()))
+        throw FileError(ErrCode::BadFileName, path.text());
     const std::string target = old ? old->mtoolsName : mtoolsText(path.components.back());
     std::string temp;
     for (int n = 0; temp.empty(); ++n) {

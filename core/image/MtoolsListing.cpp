@@ -57,6 +57,7 @@ struct Listed {
     std::uint64_t size = 0;
     bool directory = false;
     bool shortOnly = false;
+    std::string shortName;
 };
 
 bool isDigit(char c) {
@@ -103,22 +104,21 @@ std::map<std::string, Listed> parseMdir(const std::string& mdirOut) {
         Listed entry;
         entry.directory = size == "<DIR>";
         if (!entry.directory) entry.size = std::stoull(size);
-        std::string name;
-        if (rest.size() > 2 && rest.compare(0, 2, "  ") == 0) {
-            name = rest.substr(2);
-        } else {
-            // No long name: the short name as "NAME     EXT" is "NAME.EXT".
-            const auto gap = shortField.find(' ');
-            std::string base = trimRight(shortField.substr(0, gap));
-            std::string ext;
-            if (gap != std::string::npos) {
-                ext = shortField.substr(gap);
-                ext.erase(0, ext.find_first_not_of(' '));
-                ext = trimRight(ext);
-            }
-            name = ext.empty() ? base : base + "." + ext;
-            entry.shortOnly = true;
+        // The short name as "NAME     EXT" is "NAME.EXT".
+        const auto gap = shortField.find(' ');
+        const std::string base = trimRight(shortField.substr(0, gap));
+        std::string ext;
+        if (gap != std::string::npos) {
+            ext = shortField.substr(gap);
+            ext.erase(0, ext.find_first_not_of(' '));
+            ext = trimRight(ext);
         }
+        entry.shortName = ext.empty() ? base : base + "." + ext;
+        std::string name = entry.shortName;
+        if (rest.size() > 2 && rest.compare(0, 2, "  ") == 0)
+            name = rest.substr(2);
+        else
+            entry.shortOnly = true;
         if (name == "." || name == "..") continue;
         out[upper(name)] = entry;
     }
@@ -126,6 +126,10 @@ std::map<std::string, Listed> parseMdir(const std::string& mdirOut) {
 }
 
 } // namespace
+
+bool hasPatternCharacter(const std::string& name) noexcept {
+    return name.find_first_of("*?[]") != std::string::npos;
+}
 
 bool isUtf8(const std::string& text) noexcept {
     std::size_t i = 0;
@@ -175,7 +179,11 @@ std::vector<ImageEntry> parseFolder(const std::string& mattribOut, const std::st
         if (it->second.directory) entry.attributes |= Attr::Directory;
         entry.size = it->second.size;
         entry.shortOnly = it->second.shortOnly;
-        entry.name = entry.shortOnly ? shortNameBytes(entry.mtoolsName) : entry.mtoolsName;
+        // mtools reads "[" in a name as the start of a pattern ("a[12].bmp" names a1.bmp and
+        // a2.bmp); short names hold no brackets, so such an entry is named by its short name.
+        entry.shown = entry.mtoolsName;
+        entry.name = entry.shortOnly ? shortNameBytes(entry.shown) : entry.shown;
+        if (hasPatternCharacter(entry.shown)) entry.mtoolsName = it->second.shortName;
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -210,7 +218,7 @@ void addChains(std::vector<ImageEntry>& entries, const std::string& mshowfatOut)
         chains[afterLastSlash(line.substr(path + 2))] = std::move(runs);
     }
     for (ImageEntry& entry : entries) {
-        const auto it = chains.find(entry.mtoolsName);
+        const auto it = chains.find(entry.shown);
         if (it != chains.end()) entry.chain = it->second;
     }
 }

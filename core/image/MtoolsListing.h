@@ -14,7 +14,8 @@ using ClusterRun = std::pair<std::uint32_t, std::uint32_t>;
 struct ImageEntry {
     std::string name;       // the program's bytes: the long name as UTF-8, or the short name's
                             // own bytes (code page 932 on a Japanese disk)
-    std::string mtoolsName; // the same name as mtools reads and writes it
+    std::string mtoolsName; // the name to give mtools for this entry
+    std::string shown;      // the name as mtools prints it
     unsigned attributes = 0;
     std::uint64_t size = 0;
     bool shortOnly = false;
@@ -35,5 +36,7 @@ std::string shortNameBytes(const std::string& shownUtf8);
 std::string mtoolsText(const std::string& bytes);
 
 bool isUtf8(const std::string& text) noexcept;
+// Whether mtools would take `name` for a pattern.
+bool hasPatternCharacter(const std::string& name) noexcept;
 
 } // namespace tavirel

@@ -205,6 +205,25 @@ TEST_F(ImageDriveTest, ShiftJisNamesKeepTheirBytes) {
     EXPECT_EQ(clean(), "clean");
 }
 
+TEST_F(ImageDriveTest, BracketsInANameAreNoPatternForMtools) {
+    // mtools would read "a[12].bmp" as a pattern naming a1.bmp and a2.bmp.
+    for (const char* name : {"a1.bmp", "a2.bmp", "a[12].bmp"}) {
+        TempSystem::writeText(d / name, name);
+        images::copyIn(image, at, d / name, std::string("/LOGOS/") + name);
+    }
+    EXPECT_EQ(files->ReadTextLines("C:\\LOGOS\\a[12].bmp"), std::vector<std::string>{"a[12].bmp"});
+    std::vector<std::uint8_t> head(9);
+    files->OpenForRead("C:\\LOGOS\\a[12].bmp")->readAt(0, head.data(), head.size());
+    EXPECT_EQ(head, bytesOf("a[12].bmp"));
+    files->Kill("C:\\LOGOS\\a[12].bmp");
+    const auto names = files->Dir("C:\\LOGOS\\a*.bmp");
+    EXPECT_EQ(names, (std::vector<std::string>{"a1.bmp", "a2.bmp"}));
+    EXPECT_EQ(inImage("/LOGOS/a1.bmp"), bytesOf("a1.bmp"));
+    EXPECT_EQ(codeOf([&] { files->FileCopy("D:\\a1.bmp", "C:\\LOGOS\\b[1].bmp"); }),
+              ErrCode::BadFileName);
+    EXPECT_EQ(clean(), "clean");
+}
+
 TEST_F(ImageDriveTest, RefusesToWriteAnImageAnEmulatorHoldsOpen) {
     // QEMU takes OFD byte-range locks on the disks of a running machine.
     const int fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
