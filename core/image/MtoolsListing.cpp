@@ -3,6 +3,7 @@
 #include "core/FileServices.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iconv.h>
 #include <map>
 #include <sstream>
@@ -103,7 +104,9 @@ std::map<std::string, Listed> parseMdir(const std::string& mdirOut) {
         if (!splitMdirLine(line, shortField, size, rest)) continue;
         Listed entry;
         entry.directory = size == "<DIR>";
-        if (!entry.directory) entry.size = std::stoull(size);
+        if (!entry.directory &&
+            std::from_chars(size.data(), size.data() + size.size(), entry.size).ec != std::errc())
+            continue;
         // The short name as "NAME     EXT" is "NAME.EXT".
         const auto gap = shortField.find(' ');
         const std::string base = trimRight(shortField.substr(0, gap));
@@ -200,16 +203,17 @@ void addChains(std::vector<ImageEntry>& entries, const std::string& mshowfatOut)
             if (open == std::string::npos) break;
             const std::string run = line.substr(open + 2, line.size() - open - 3);
             const auto dash = run.find('-');
-            try {
-                const auto first = static_cast<std::uint32_t>(std::stoul(run.substr(0, dash)));
-                const auto last =
-                    dash == std::string::npos
-                        ? first
-                        : static_cast<std::uint32_t>(std::stoul(run.substr(dash + 1)));
-                runs.emplace_back(first, last);
-            } catch (const std::exception&) {
-                break;
+            const char* end = run.data() + run.size();
+            const char* middle = dash == std::string::npos ? end : run.data() + dash;
+            std::uint32_t first = 0, last = 0;
+            const auto a = std::from_chars(run.data(), middle, first);
+            if (a.ec != std::errc() || a.ptr != middle) break;
+            last = first;
+            if (dash != std::string::npos) {
+                const auto b = std::from_chars(middle + 1, end, last);
+                if (b.ec != std::errc() || b.ptr != end || last < first) break;
             }
+            runs.emplace_back(first, last);
             line.erase(open);
         }
         std::reverse(runs.begin(), runs.end());
