@@ -57,6 +57,9 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
                                "\n");
         }
     }
+    // The program starts anyway: a drive that cannot be used is shown as not ready.
+    for (const std::string& problem : files.unusableImages())
+        outcome.err += "tavirel: drive " + problem + "\n";
     return outcome;
 }
 

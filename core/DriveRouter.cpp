@@ -89,6 +89,18 @@ ImageDrive* DriveRouter::imageDrive(char letter) {
     return nullptr;
 }
 
+std::vector<std::string> DriveRouter::unusableImages() {
+    std::vector<std::string> problems;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        try {
+            imageDrive(letter);
+        } catch (const FileError& e) {
+            problems.push_back(std::string{letter, ':', ' '} + e.what());
+        }
+    }
+    return problems;
+}
+
 DosPath DriveRouter::full(const std::string& text) const {
     return parseDosPath(text, currentDrive_, [this](char drive) {
         const auto it = currentDirs_.find(drive);

@@ -50,6 +50,9 @@ public:
 
     // The image drive that serves `letter`, or null for a host folder drive.
     ImageDrive* imageDrive(char letter);
+    // Why each drive whose drives/ entry is a disk image cannot be used ("D: ..."); the window
+    // shows such a drive as not ready.
+    std::vector<std::string> unusableImages();
 
 private:
     DosPath full(const std::string& text) const;

@@ -46,10 +46,11 @@ public:
             static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
         // Most reads of a listing fall inside the head read with the folder.
         if (offset + count > head_.size()) {
-            if (whole_.empty() && size_ > 0) whole_ = drive_.readAll(path_);
-            std::memcpy(out, whole_.data() + offset,
-                        std::min<std::size_t>(
-                            count, whole_.size() - std::min<std::size_t>(offset, whole_.size())));
+            if (whole_.empty()) whole_ = drive_.readAll(path_);
+            // The file may have changed since it was opened: never read past what was read.
+            if (offset < whole_.size())
+                std::memcpy(out, whole_.data() + offset,
+                            std::min<std::size_t>(count, whole_.size() - offset));
             return;
         }
         std::memcpy(out, head_.data() + offset, count);

@@ -2,6 +2,7 @@
 #include "DiskImages.h"
 #include "TempSystem.h"
 #include "core/DriveRouter.h"
+#include "core/FileError.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -70,6 +71,32 @@ TEST(CommandLineTest, DrivesMapFoldersAndImagesForThisRun) {
     EXPECT_NE(files.imageDrive('A'), nullptr);
     EXPECT_EQ(files.imageDrive('C'), nullptr);
     EXPECT_FALSE(fs::exists(world.program() / "drives" / "c")) << "drives/ is left alone";
+}
+
+TEST(CommandLineTest, AnImageInDrivesThatCannotBeUsedIsNamedAtStart) {
+    TempSystem world;
+    const fs::path vmdk =
+        TempSystem::writeText(world.root() / "disk.vmdk", "KDMV" + std::string(600, '\0'));
+    fs::create_symlink(vmdk, world.program() / "drives" / "d");
+    DriveRouter files(world.files(), world.program().string());
+    char program[] = "tavirel";
+    char* argv[] = {program};
+    const CommandLineOutcome outcome = handleCommandLine(1, argv, files);
+    EXPECT_TRUE(outcome.start);
+    EXPECT_NE(outcome.err.find("tavirel: drive D: " + vmdk.string() + ": a VMDK image"),
+              std::string::npos)
+        << outcome.err;
+    const auto drives = files.Drives();
+    const auto d = std::find_if(drives.begin(), drives.end(),
+                                [](const DriveInfo& i) { return i.letter == 'D'; });
+    ASSERT_NE(d, drives.end());
+    EXPECT_FALSE(d->ready);
+    try {
+        files.Dir("D:\\*.bmp");
+        ADD_FAILURE() << "a drive that is not ready lists nothing";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.code(), ErrCode::DiskNotReady);
+    }
 }
 
 } // namespace
