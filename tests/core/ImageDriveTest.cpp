@@ -1,8 +1,8 @@
-#include "DiskImages.h"
-#include "TempSystem.h"
 #include "core/DriveRouter.h"
 #include "core/FileError.h"
 #include "core/image/ImageError.h"
+#include "tests/support/DiskImages.h"
+#include "tests/support/TempSystem.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -38,13 +38,13 @@ protected:
         images::mbrDisk(image, 16);
         fs::create_symlink(image, world.program() / "drives" / "c");
         const fs::path tree = world.root() / "tree";
-        TempSystem::bitmap(tree / "LOGO.SYS", logoSpec(320));
-        TempSystem::bitmap(tree / "WINDOWS" / "LOGOW.SYS", logoSpec(320, 16));
-        TempSystem::bitmap(tree / "WINDOWS" / "LOGOS.SYS", logoSpec(640));
-        TempSystem::bitmap(tree / "LOGOS" / "sunrise.bmp", logoSpec(320, 32));
-        TempSystem::bitmap(tree / "LOGOS" / "Hidden.bmp", logoSpec(320));
-        TempSystem::bitmap(tree / "LOGOS" / "System.bmp", logoSpec(320));
-        TempSystem::bitmap(tree / "LOGOS" / "Locked.bmp", logoSpec(320));
+        TempSystem::bitmap(tree / "LOGO.SYS", logoBitmap(320));
+        TempSystem::bitmap(tree / "WINDOWS" / "LOGOW.SYS", logoBitmap(320, 16));
+        TempSystem::bitmap(tree / "WINDOWS" / "LOGOS.SYS", logoBitmap(640));
+        TempSystem::bitmap(tree / "LOGOS" / "sunrise.bmp", logoBitmap(320, 32));
+        TempSystem::bitmap(tree / "LOGOS" / "Hidden.bmp", logoBitmap(320));
+        TempSystem::bitmap(tree / "LOGOS" / "System.bmp", logoBitmap(320));
+        TempSystem::bitmap(tree / "LOGOS" / "Locked.bmp", logoBitmap(320));
         TempSystem::writeText(tree / "LOGOS" / "notes.txt", "text");
         fs::create_directories(tree / "LOGOS" / "Old.bmp");
         images::copyTree(image, at, tree);
@@ -77,7 +77,7 @@ TEST_F(ImageDriveTest, ListsNormalFilesOnlyAndReadsThemWhole) {
     EXPECT_EQ(files->GetAttr("C:\\LOGOS\\Old.bmp") & Attr::Directory, Attr::Directory);
 
     // Read in pieces (the head, then past it) and whole, against the bytes mtools gives.
-    const auto expected = encodeBitmap(logoSpec(320, 32));
+    const auto expected = encodeBitmap(logoBitmap(320, 32));
     const auto file = files->OpenForRead("C:\\LOGOS\\SUNRISE.BMP");
     ASSERT_EQ(file->size(), expected.size());
     std::vector<std::uint8_t> got(expected.size() + 10, 0xEE);
@@ -102,21 +102,21 @@ TEST_F(ImageDriveTest, ListsNormalFilesOnlyAndReadsThemWhole) {
 TEST_F(ImageDriveTest, CopiesBetweenTheImageAndHostFolders) {
     // A logo in the image to a host folder (the frame files), and a host bitmap into the image.
     files->FileCopy("C:\\LOGOS\\sunrise.bmp", "D:\\frame.bmp", CopyMode::Scratch);
-    EXPECT_EQ(TempSystem::readBytes(d / "frame.bmp"), encodeBitmap(logoSpec(320, 32)));
+    EXPECT_EQ(TempSystem::readBytes(d / "frame.bmp"), encodeBitmap(logoBitmap(320, 32)));
     files->FileCopy("C:\\LOGOS\\sunrise.bmp", "D:\\frame.bmp", CopyMode::Scratch);
-    TempSystem::bitmap(d / "new.bmp", logoSpec(640, 8));
+    TempSystem::bitmap(d / "new.bmp", logoBitmap(640, 8));
     files->FileCopy("D:\\new.bmp", "C:\\WINDOWS\\LOGOW.SYS");
-    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), encodeBitmap(logoSpec(640, 8)));
+    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), encodeBitmap(logoBitmap(640, 8)));
     EXPECT_EQ(clean(), "clean");
     // Within the image: the start logo's backup beside it, a new name of its own.
     files->FileCopy("C:\\logo.sys", "C:\\logo.bmp");
-    EXPECT_EQ(inImage("/logo.bmp"), encodeBitmap(logoSpec(320)));
+    EXPECT_EQ(inImage("/logo.bmp"), encodeBitmap(logoBitmap(320)));
     EXPECT_EQ(images::listing(image, at, "/WINDOWS").find("~TVR"), std::string::npos);
     EXPECT_EQ(clean(), "clean");
     // The header write-back patches bytes in place.
     const std::uint8_t count[4] = {7, 0, 0, 0};
     files->OpenForWrite("C:\\WINDOWS\\LOGOW.SYS")->writeAt(50, count, 4);
-    auto expected = encodeBitmap(logoSpec(640, 8));
+    auto expected = encodeBitmap(logoBitmap(640, 8));
     std::copy(count, count + 4, expected.begin() + 50);
     EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), expected);
     std::vector<std::uint8_t> again(4);
@@ -164,14 +164,14 @@ TEST_F(ImageDriveTest, AFailedWriteLeavesTheOldFileAndACleanImage) {
     const fs::path floppy = images::floppy(world.root() / "a.img");
     fs::remove(world.program() / "drives" / "c");
     fs::create_symlink(floppy, world.program() / "drives" / "a");
-    TempSystem::bitmap(d / "old.sys", logoSpec(320));
+    TempSystem::bitmap(d / "old.sys", logoBitmap(320));
     images::copyIn(floppy, 0, d / "old.sys", "/LOGO.SYS");
     TempSystem::writeBytes(d / "filler", std::vector<std::uint8_t>(1200000, 1));
     images::copyIn(floppy, 0, d / "filler", "/FILLER");
-    TempSystem::bitmap(d / "new.sys", logoSpec(320, 5));
+    TempSystem::bitmap(d / "new.sys", logoBitmap(320, 5));
     const int code = codeOf([&] { files->FileCopy("D:\\new.sys", "A:\\LOGO.SYS"); });
     EXPECT_TRUE(code == ErrCode::DiskFull || code == ErrCode::DeviceIO) << code;
-    EXPECT_EQ(images::readOut(floppy, 0, "/LOGO.SYS"), encodeBitmap(logoSpec(320)));
+    EXPECT_EQ(images::readOut(floppy, 0, "/LOGO.SYS"), encodeBitmap(logoBitmap(320)));
     EXPECT_EQ(images::listing(floppy, 0, "/").find("~TVR"), std::string::npos);
     std::string report;
     EXPECT_TRUE(images::fsckClean(floppy, 0, &report)) << report;
@@ -249,7 +249,7 @@ TEST_F(ImageDriveTest, RefusesToWriteAnImageAnEmulatorHoldsOpen) {
     EXPECT_EQ(files->Dir("C:\\LOGOS\\*.bmp").size(), 2u);
     ::close(fd);
     files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\WINDOWS\\LOGOW.SYS");
-    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), encodeBitmap(logoSpec(320, 32)));
+    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), encodeBitmap(logoBitmap(320, 32)));
 }
 
 TEST_F(ImageDriveTest, DriveOptionMapsFoldersAndImagesForThisRun) {
