@@ -1,3 +1,5 @@
+#include "app/CommandLine.h"
+#include "core/DriveRouter.h"
 #include "core/Module1.h"
 #include "core/PosixFileServices.h"
 #include "ui/Dialogs.h"
@@ -5,13 +7,19 @@
 #include "ui/frmMAIN.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     const bool ownStyle = tavirel::userChoseStyle(argc, argv);
+    tavirel::PosixFileServices host;
+    tavirel::DriveRouter files(host);
+    const tavirel::CommandLineOutcome command = tavirel::handleCommandLine(argc, argv, files);
+    std::fputs(command.out.c_str(), stdout);
+    std::fputs(command.err.c_str(), stderr);
+    if (!command.start) return command.exitCode;
     QApplication app(argc, argv);
     if (!ownStyle) tavirel::usePeriodLook();
     tavirel::useJapaneseFont();
-    tavirel::PosixFileServices files;
     tavirel::Module1 module1;
     tavirel::QtDialogs dialogs;
     tavirel::frmMAIN window(files, module1, dialogs);

@@ -103,6 +103,7 @@ std::string PosixFileServices::executableDirectory() {
 }
 
 std::string PosixFileServices::driveEntry(char letter) const {
+    if (const auto it = mappedDrives_.find(letter); it != mappedDrives_.end()) return it->second;
     for (const char c : {static_cast<char>(letter - 'A' + 'a'), letter}) {
         const std::string entry = joinHost(drivesDir_, std::string(1, c));
         struct stat st {};

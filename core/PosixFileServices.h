@@ -49,6 +49,8 @@ public:
     std::string hostPath(const std::string& dosPath);
     // The host directory that is the root of `letter`; fails with 68 (no such drive) or 71.
     std::string driveRoot(char letter) const;
+    // Makes `letter` the host folder `hostDir` for this run, before any drives/ entry.
+    void mapDrive(char letter, std::string hostDir) { mappedDrives_[letter] = std::move(hostDir); }
 
 private:
     // A resolved path; `st` is the final component's status when `known`.
@@ -65,6 +67,7 @@ private:
     std::string programHostDir_;
     std::string drivesDir_;
     std::string windowsDirectory_;
+    std::map<char, std::string> mappedDrives_;
     char currentDrive_ = 'Z';
     std::map<char, std::vector<std::string>> currentDirs_;
     // Directories resolved lately, with the drive root they were found under.

@@ -5,6 +5,7 @@ TAVIREL_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-ipafont-gothic libimagequant-dev
   xvfb xauth
+  mtools dosfstools fdisk
   clang libclang-rt-14-dev clang-format
 )
 

@@ -1,0 +1,66 @@
+#include "app/CommandLine.h"
+
+#include "core/DriveRouter.h"
+#include "core/FileError.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace tavirel {
+
+CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files) {
+    CommandLineOutcome outcome;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QCoreApplication::setApplicationName("tavirel");
+    QCoreApplication::setApplicationVersion(TAVIREL_VERSION);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Replaces the Windows 95 start, wait and shutdown logos.");
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption drive(
+        "drive", "Use PATH (a folder or a FAT disk image) as drive LETTER for this run.",
+        "LETTER=PATH");
+    parser.addOption(drive);
+    const auto stop = [&](int code, QString text, bool toErr = true) {
+        outcome.start = false;
+        outcome.exitCode = code;
+        // The parser runs before the application object exists, so it cannot name the program.
+        text.replace("<executable_name>", "tavirel");
+        (toErr ? outcome.err : outcome.out) = text.toStdString();
+        return outcome;
+    };
+    if (!parser.parse(arguments))
+        return stop(2, "tavirel: " + parser.errorText() + "\n" + parser.helpText());
+    if (parser.isSet(help)) return stop(0, parser.helpText(), false);
+    if (parser.isSet(version)) return stop(0, "tavirel " TAVIREL_VERSION "\n", false);
+    if (!parser.positionalArguments().isEmpty())
+        return stop(2, "tavirel: unexpected argument " + parser.positionalArguments().front() +
+                           "\n" + parser.helpText());
+
+    static const QRegularExpression form("^([A-Za-z])=(.+)$");
+    for (const QString& value : parser.values(drive)) {
+        const auto match = form.match(value);
+        if (!match.hasMatch())
+            return stop(2, "tavirel: --drive " + value +
+                               ": expected a drive letter, \"=\" and a path, as C=/mnt/win95\n");
+        // The path keeps the bytes it was given, whatever the locale.
+        const std::string path = QFile::encodeName(match.captured(2)).toStdString();
+        try {
+            files.mapDrive(match.captured(1).toUpper().front().toLatin1(), path);
+        } catch (const FileError& e) {
+            return stop(1, "tavirel: --drive " + value + ": " + QString::fromLocal8Bit(e.what()) +
+                               "\n");
+        }
+    }
+    // The program starts anyway: a drive that cannot be used is shown as not ready.
+    for (const std::string& problem : files.unusableImages())
+        outcome.err += "tavirel: drive " + problem + "\n";
+    return outcome;
+}
+
+} // namespace tavirel

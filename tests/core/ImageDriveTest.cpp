@@ -1,0 +1,283 @@
+#include "core/DriveRouter.h"
+#include "core/FileError.h"
+#include "core/image/ImageError.h"
+#include "tests/support/DiskImages.h"
+#include "tests/support/TempSystem.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace tavirel::test {
+namespace {
+
+int codeOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const FileError& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+// A program folder whose drive C: is a FAT16 disk image with an MBR, holding a Windows 95
+// tree; D: is a host folder. Everything goes through the router, as in the program.
+class ImageDriveTest : public ::testing::Test {
+protected:
+    TempSystem world;
+    fs::path d = world.drive('D');
+    fs::path image = world.root() / "win95.img";
+    std::uint64_t at = images::kPartitionOffset;
+    std::unique_ptr<DriveRouter> files;
+
+    void SetUp() override {
+        images::mbrDisk(image, 16);
+        fs::create_symlink(image, world.program() / "drives" / "c");
+        const fs::path tree = world.root() / "tree";
+        TempSystem::bitmap(tree / "LOGO.SYS", logoBitmap(320));
+        TempSystem::bitmap(tree / "WINDOWS" / "LOGOW.SYS", logoBitmap(320, 16));
+        TempSystem::bitmap(tree / "WINDOWS" / "LOGOS.SYS", logoBitmap(640));
+        TempSystem::bitmap(tree / "LOGOS" / "sunrise.bmp", logoBitmap(320, 32));
+        TempSystem::bitmap(tree / "LOGOS" / "Hidden.bmp", logoBitmap(320));
+        TempSystem::bitmap(tree / "LOGOS" / "System.bmp", logoBitmap(320));
+        TempSystem::bitmap(tree / "LOGOS" / "Locked.bmp", logoBitmap(320));
+        TempSystem::writeText(tree / "LOGOS" / "notes.txt", "text");
+        fs::create_directories(tree / "LOGOS" / "Old.bmp");
+        images::copyTree(image, at, tree);
+        images::attrib(image, at, "+h", "/LOGOS/Hidden.bmp");
+        images::attrib(image, at, "+s", "/LOGOS/System.bmp");
+        images::attrib(image, at, "+r", "/LOGOS/Locked.bmp");
+        files = std::make_unique<DriveRouter>(world.files(), world.program().string());
+    }
+    std::string clean() {
+        std::string report;
+        return images::fsckClean(image, at, &report) ? "clean" : report;
+    }
+    std::vector<std::uint8_t> inImage(const std::string& path) {
+        return images::readOut(image, at, path);
+    }
+};
+
+TEST_F(ImageDriveTest, ListsNormalFilesOnlyAndReadsThemWhole) {
+    EXPECT_EQ(files->Dir("C:\\LOGOS\\*.BMP"),
+              (std::vector<std::string>{"sunrise.bmp", "Locked.bmp"}));
+    EXPECT_EQ(files->SubDirectories("C:\\"), (std::vector<std::string>{"LOGOS", "WINDOWS"}));
+    EXPECT_EQ(files->SubDirectories("C:\\LOGOS\\"), (std::vector<std::string>{"Old.bmp"}));
+    EXPECT_TRUE(files->IsDirectory("c:\\windows"));
+    EXPECT_FALSE(files->IsDirectory("C:\\LOGO.SYS"));
+    EXPECT_EQ(files->FindFirstFileA("C:\\logos\\HIDDEN.BMP"), 1);
+    EXPECT_EQ(files->FindFirstFileA("C:\\LOGOS\\none.bmp"), -1);
+    EXPECT_EQ(files->GetAttr("C:\\LOGOS\\Hidden.bmp") & Attr::Hidden, Attr::Hidden);
+    EXPECT_EQ(files->GetAttr("C:\\LOGOS\\System.bmp") & Attr::System, Attr::System);
+    EXPECT_EQ(files->GetAttr("C:\\LOGOS\\Locked.bmp") & Attr::ReadOnly, Attr::ReadOnly);
+    EXPECT_EQ(files->GetAttr("C:\\LOGOS\\Old.bmp") & Attr::Directory, Attr::Directory);
+
+    // Read in pieces (the head, then past it) and whole, against the bytes mtools gives.
+    const auto expected = encodeBitmap(logoBitmap(320, 32));
+    const auto file = files->OpenForRead("C:\\LOGOS\\SUNRISE.BMP");
+    ASSERT_EQ(file->size(), expected.size());
+    std::vector<std::uint8_t> got(expected.size() + 10, 0xEE);
+    file->readAt(0, got.data(), 54);
+    file->readAt(54, got.data() + 54, expected.size() + 10 - 54);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(got.begin(), got.begin() + static_cast<long>(expected.size())),
+        expected);
+    EXPECT_EQ(got.back(), 0) << "bytes beyond the end read as zero";
+    files->MakeCurrent("C:\\LOGOS\\");
+    EXPECT_EQ(files->CurrentDirectory(), "C:\\LOGOS\\");
+    EXPECT_EQ(files->Dir("*.txt"), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(files->ReadTextLines("notes.txt"), std::vector<std::string>{"text"});
+    EXPECT_EQ(codeOf([&] { files->OpenForRead("C:\\LOGOS\\none.bmp"); }), ErrCode::FileNotFound);
+    EXPECT_EQ(codeOf([&] { files->OpenForRead("C:\\LOGOS\\Old.bmp"); }), ErrCode::PathFileAccess);
+    const auto drives = files->Drives();
+    ASSERT_GE(drives.size(), 2u);
+    EXPECT_EQ(drives[0].letter, 'C');
+    EXPECT_TRUE(drives[0].ready);
+}
+
+TEST_F(ImageDriveTest, CopiesBetweenTheImageAndHostFolders) {
+    // A logo in the image to a host folder (the frame files), and a host bitmap into the image.
+    files->FileCopy("C:\\LOGOS\\sunrise.bmp", "D:\\frame.bmp", CopyMode::Scratch);
+    EXPECT_EQ(TempSystem::readBytes(d / "frame.bmp"), encodeBitmap(logoBitmap(320, 32)));
+    files->FileCopy("C:\\LOGOS\\sunrise.bmp", "D:\\frame.bmp", CopyMode::Scratch);
+    TempSystem::bitmap(d / "new.bmp", logoBitmap(640, 8));
+    files->FileCopy("D:\\new.bmp", "C:\\WINDOWS\\LOGOW.SYS");
+    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), encodeBitmap(logoBitmap(640, 8)));
+    EXPECT_EQ(clean(), "clean");
+    // Within the image: the start logo's backup beside it, a new name of its own.
+    files->FileCopy("C:\\logo.sys", "C:\\logo.bmp");
+    EXPECT_EQ(inImage("/logo.bmp"), encodeBitmap(logoBitmap(320)));
+    EXPECT_EQ(images::listing(image, at, "/WINDOWS").find("~TVR"), std::string::npos);
+    EXPECT_EQ(clean(), "clean");
+    // The header write-back patches bytes in place.
+    const std::uint8_t count[4] = {7, 0, 0, 0};
+    files->OpenForWrite("C:\\WINDOWS\\LOGOW.SYS")->writeAt(50, count, 4);
+    auto expected = encodeBitmap(logoBitmap(640, 8));
+    std::copy(count, count + 4, expected.begin() + 50);
+    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), expected);
+    std::vector<std::uint8_t> again(4);
+    files->OpenForRead("C:\\WINDOWS\\LOGOW.SYS")->readAt(50, again.data(), 4);
+    EXPECT_EQ(again, std::vector<std::uint8_t>(count, count + 4)) << "the cache was dropped";
+    files->WriteTextLines("C:\\LOGOS\\notes.txt", {"a", "b"});
+    EXPECT_EQ(inImage("/LOGOS/notes.txt"), bytesOf("a\r\nb\r\n"));
+    EXPECT_EQ(clean(), "clean");
+}
+
+TEST_F(ImageDriveTest, KeepsReadOnlyHiddenAndSystemFiles) {
+    const auto locked = inImage("/LOGOS/Locked.bmp");
+    TempSystem::writeText(d / "x.bmp", "x");
+    // clang-format off
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"replace read-only",  [&] { files->FileCopy("D:\\x.bmp", "C:\\LOGOS\\Locked.bmp"); }},
+        {"open read-only",     [&] { files->OpenForWrite("C:\\LOGOS\\Locked.bmp"); }},
+        {"kill read-only",     [&] { files->Kill("C:\\LOGOS\\Locked.bmp"); }},
+        {"replace hidden",     [&] { files->FileCopy("D:\\x.bmp", "C:\\LOGOS\\Hidden.bmp"); }},
+        {"replace system",     [&] { files->FileCopy("D:\\x.bmp", "C:\\LOGOS\\System.bmp"); }},
+        {"replace a folder",   [&] { files->FileCopy("D:\\x.bmp", "C:\\LOGOS\\Old.bmp"); }},
+    };
+    // clang-format on
+    for (const auto& [what, action] : cases)
+        EXPECT_EQ(codeOf(action), ErrCode::PathFileAccess) << what;
+    // Kill does not see hidden or system files, as on Windows.
+    EXPECT_EQ(codeOf([&] { files->Kill("C:\\LOGOS\\Hidden.bmp"); }), ErrCode::FileNotFound);
+    EXPECT_EQ(codeOf([&] { files->Kill("C:\\LOGOS\\System.bmp"); }), ErrCode::FileNotFound);
+    EXPECT_EQ(inImage("/LOGOS/Locked.bmp"), locked);
+    const std::string names = images::listing(image, at, "/LOGOS");
+    EXPECT_NE(names.find("Hidden.bmp"), std::string::npos);
+    EXPECT_NE(names.find("System.bmp"), std::string::npos);
+    // Set to normal, the read-only file can be replaced and killed.
+    files->SetAttrNormal("C:\\LOGOS\\Locked.bmp");
+    EXPECT_EQ(files->GetAttr("C:\\LOGOS\\Locked.bmp"), 0u);
+    files->FileCopy("D:\\x.bmp", "C:\\LOGOS\\Locked.bmp");
+    EXPECT_EQ(inImage("/LOGOS/Locked.bmp"), bytesOf("x"));
+    files->Kill("C:\\LOGOS\\Locked.bmp");
+    EXPECT_EQ(files->FindFirstFileA("C:\\LOGOS\\Locked.bmp"), -1);
+    EXPECT_EQ(clean(), "clean");
+}
+
+TEST_F(ImageDriveTest, AFailedWriteLeavesTheOldFileAndACleanImage) {
+    // A floppy nearly full: the new logo does not fit beside the old one.
+    const fs::path floppy = images::floppy(world.root() / "a.img");
+    fs::remove(world.program() / "drives" / "c");
+    fs::create_symlink(floppy, world.program() / "drives" / "a");
+    TempSystem::bitmap(d / "old.sys", logoBitmap(320));
+    images::copyIn(floppy, 0, d / "old.sys", "/LOGO.SYS");
+    TempSystem::writeBytes(d / "filler", std::vector<std::uint8_t>(1200000, 1));
+    images::copyIn(floppy, 0, d / "filler", "/FILLER");
+    TempSystem::bitmap(d / "new.sys", logoBitmap(320, 5));
+    const int code = codeOf([&] { files->FileCopy("D:\\new.sys", "A:\\LOGO.SYS"); });
+    EXPECT_TRUE(code == ErrCode::DiskFull || code == ErrCode::DeviceIO) << code;
+    EXPECT_EQ(images::readOut(floppy, 0, "/LOGO.SYS"), encodeBitmap(logoBitmap(320)));
+    EXPECT_EQ(images::listing(floppy, 0, "/").find("~TVR"), std::string::npos);
+    std::string report;
+    EXPECT_TRUE(images::fsckClean(floppy, 0, &report)) << report;
+}
+
+TEST_F(ImageDriveTest, ShiftJisNamesKeepTheirBytes) {
+    TempSystem::writeText(d / "sjis.bmp", "sjis");
+    images::copyIn(image, at, d / "sjis.bmp", "/LOGOS/SJIS0001.BMP");
+    images::copyIn(image, at, d / "sjis.bmp", "/LOGOS/日本語.bmp");
+    // テスト.BMP as a Japanese Windows writes it: a short name in code page 932.
+    const std::string testo = "\x83\x65\x83\x58\x83\x67";
+    images::patchShortName(image, "SJIS0001BMP", testo + "  BMP");
+    const auto names = files->Dir("C:\\LOGOS\\*.bmp");
+    const std::string sjisName = testo + ".BMP";
+    EXPECT_NE(std::find(names.begin(), names.end(), sjisName), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "日本語.bmp"), names.end());
+    EXPECT_EQ(files->ReadTextLines("C:\\LOGOS\\" + sjisName), std::vector<std::string>{"sjis"});
+    files->FileCopy("C:\\LOGOS\\" + sjisName, "C:\\WINDOWS\\LOGOS.SYS");
+    EXPECT_EQ(inImage("/WINDOWS/LOGOS.SYS"), bytesOf("sjis"));
+    // mtools would write the name anew as a long name of code page 850 characters: refused.
+    EXPECT_EQ(codeOf([&] { files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\LOGOS\\" + sjisName); }),
+              ErrCode::PathFileAccess);
+    EXPECT_EQ(codeOf([&] { files->OpenForWrite("C:\\LOGOS\\" + sjisName)->writeAt(0, "x", 1); }),
+              ErrCode::PathFileAccess);
+    EXPECT_EQ(codeOf([&] { files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\LOGOS\\\x83\x65.BMP"); }),
+              ErrCode::BadFileName);
+    EXPECT_EQ(files->Dir("C:\\LOGOS\\*.bmp"), names);
+    files->FileCopy("C:\\LOGOS\\" + sjisName, "D:\\copy.bmp");
+    EXPECT_EQ(TempSystem::readText(d / "copy.bmp"), "sjis");
+    EXPECT_EQ(files->GetAttr("C:\\LOGOS\\" + sjisName), Attr::Archive);
+    EXPECT_EQ(clean(), "clean");
+}
+
+TEST_F(ImageDriveTest, BracketsInANameAreNoPatternForMtools) {
+    // mtools would read "a[12].bmp" as a pattern naming a1.bmp and a2.bmp.
+    for (const char* name : {"a1.bmp", "a2.bmp", "a[12].bmp"}) {
+        TempSystem::writeText(d / name, name);
+        images::copyIn(image, at, d / name, std::string("/LOGOS/") + name);
+    }
+    EXPECT_EQ(files->ReadTextLines("C:\\LOGOS\\a[12].bmp"), std::vector<std::string>{"a[12].bmp"});
+    std::vector<std::uint8_t> head(9);
+    files->OpenForRead("C:\\LOGOS\\a[12].bmp")->readAt(0, head.data(), head.size());
+    EXPECT_EQ(head, bytesOf("a[12].bmp"));
+    files->Kill("C:\\LOGOS\\a[12].bmp");
+    const auto names = files->Dir("C:\\LOGOS\\a*.bmp");
+    EXPECT_EQ(names, (std::vector<std::string>{"a1.bmp", "a2.bmp"}));
+    EXPECT_EQ(inImage("/LOGOS/a1.bmp"), bytesOf("a1.bmp"));
+    EXPECT_EQ(codeOf([&] { files->FileCopy("D:\\a1.bmp", "C:\\LOGOS\\b[1].bmp"); }),
+              ErrCode::BadFileName);
+    EXPECT_EQ(clean(), "clean");
+}
+
+TEST_F(ImageDriveTest, RefusesToWriteAnImageAnEmulatorHoldsOpen) {
+    // QEMU takes OFD byte-range locks on the disks of a running machine.
+    const int fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 100;
+    lock.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    const auto before = inImage("/WINDOWS/LOGOW.SYS");
+    std::string message;
+    try {
+        files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\WINDOWS\\LOGOW.SYS");
+    } catch (const ImageError& e) {
+        EXPECT_EQ(e.code(), ErrCode::PermissionDenied);
+        message = e.what();
+    }
+    EXPECT_NE(message.find("in use by another program"), std::string::npos) << message;
+    EXPECT_EQ(codeOf([&] { files->Kill("C:\\LOGOS\\notes.txt"); }), ErrCode::PermissionDenied);
+    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), before);
+    // Reading is still allowed while the emulator runs.
+    EXPECT_EQ(files->Dir("C:\\LOGOS\\*.bmp").size(), 2u);
+    ::close(fd);
+    files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\WINDOWS\\LOGOW.SYS");
+    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), encodeBitmap(logoBitmap(320, 32)));
+}
+
+TEST_F(ImageDriveTest, DriveOptionMapsFoldersAndImagesForThisRun) {
+    const fs::path other = world.root() / "other";
+    TempSystem::writeText(other / "a.bmp", "a");
+    files->mapDrive('E', other.string());
+    files->mapDrive('f', image.string());
+    EXPECT_EQ(files->Dir("E:\\*.bmp"), std::vector<std::string>{"a.bmp"});
+    EXPECT_EQ(files->Dir("F:\\LOGOS\\*.bmp").size(), 2u);
+    const auto drives = files->Drives();
+    std::string letters;
+    for (const auto& drive : drives) letters += drive.letter;
+    EXPECT_EQ(letters.find("CDEF"), 0u) << letters;
+    const auto messageOf = [&](const std::string& path) {
+        try {
+            files->mapDrive('G', path);
+        } catch (const ImageError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_NE(messageOf((world.root() / "missing").string()).find("no such folder or file"),
+              std::string::npos);
+    TempSystem::writeText(world.root() / "x.qcow2",
+                          std::string("QFI\xfb") + std::string(600, '\0'));
+    EXPECT_NE(messageOf((world.root() / "x.qcow2").string()).find("qcow2"), std::string::npos);
+    EXPECT_NE(messageOf("/dev/null").find("neither a folder nor a disk image"), std::string::npos);
+}
+
+} // namespace
+} // namespace tavirel::test
