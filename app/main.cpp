@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "Language.h"
 #include "Module1.h"
 #include "PosixFileServices.h"
 #include "Program.h"
@@ -8,9 +9,12 @@
 
 int main(int argc, char* argv[]) {
     const bool ownStyle = tavirel::userChoseStyle(argc, argv);
+    const tavirel::Language language =
+        tavirel::chooseLanguage(argc, argv, tavirel::processEnvironment);
     QApplication app(argc, argv);
     if (!ownStyle) tavirel::usePeriodLook();
     tavirel::useJapaneseFont();
+    tavirel::useLanguage(language);
     tavirel::PosixFileServices files;
     tavirel::Module1 module1;
     tavirel::QtDialogs dialogs;

@@ -7,6 +7,7 @@
 #include "MainWindowPort.h"
 #include "Module1.h"
 #include "Settings.h"
+#include "core/Wording.h"
 
 namespace tavirel {
 
@@ -49,17 +50,21 @@ void Lifecycle::loadSlotPreviews() {
 void Lifecycle::cmdOK_Click() {
     const auto failures = InstallLogos(fs_, m_, form_, window_);
     SaveData(fs_, m_);
+    const std::string title = window_.Translate(TAVIREL_TEXT("core", "LOGO変更"));
     if (failures.empty()) {
-        window_.ShowMessage("設定が完了しました。", "LOGO変更");
+        window_.ShowMessage(window_.Translate(TAVIREL_TEXT("core", "設定が完了しました。")), title);
         window_.CloseWindow();
         return;
     }
     // The window stays open so that the user can mend the cause and apply again.
-    std::string text = "次の画面のロゴを変更できませんでした。";
-    for (const InstallFailure& failure : failures)
-        text += std::string("\n") + kSlots[static_cast<std::size_t>(failure.slot)].screenName +
-                "（ErrCode=" + std::to_string(failure.code) + ")";
-    window_.ShowMessage(text, "LOGO変更");
+    std::string text =
+        window_.Translate(TAVIREL_TEXT("core", "次の画面のロゴを変更できませんでした。"));
+    const std::string perScreen = window_.Translate(TAVIREL_TEXT("core", "%1（ErrCode=%2)"));
+    for (const InstallFailure& failure : failures) {
+        const char* screen = kSlots[static_cast<std::size_t>(failure.slot)].screenName;
+        text += "\n" + fillIn(perScreen, {window_.Translate(screen), std::to_string(failure.code)});
+    }
+    window_.ShowMessage(text, title);
 }
 
 void Lifecycle::cmdESC_Click() {

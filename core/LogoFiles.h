@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Module1.h"
+#include "core/Wording.h"
 
 #include <array>
 #include <string>
@@ -21,10 +22,10 @@ struct SlotInfo {
 
 // clang-format off
 inline constexpr std::array<SlotInfo, kSlotCount> kSlots{{
-    //  screen name                   logo file     in root
-    {"起動時の画面",               "logo.sys",  true},
-    {"しばらくお待ち下さい",       "logow.sys", false},
-    {"電源を切る準備ができました", "logos.sys", false},
+    //  screen name (shown to the user)                   logo file     in root
+    {TAVIREL_TEXT("core", "起動時の画面"),               "logo.sys",  true},
+    {TAVIREL_TEXT("core", "しばらくお待ち下さい"),       "logow.sys", false},
+    {TAVIREL_TEXT("core", "電源を切る準備ができました"), "logos.sys", false},
 }};
 // clang-format on
 

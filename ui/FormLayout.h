@@ -34,10 +34,10 @@ struct ControlSpec {
     ControlKind kind;
     const char* container; // nullptr: the window itself
     int left, top, width, height;
-    const char* text;
+    const char* text; // the Japanese text, marked for translation in the context "frmMAIN"
     unsigned flags;
-    int tab; // place in the focus order; -1 for controls that never take the focus
-    const char* tip;
+    int tab;         // place in the focus order; -1 for controls that never take the focus
+    const char* tip; // likewise
 };
 
 // The rows in stacking order, lowest first: each control covers the ones before it.

@@ -45,7 +45,7 @@ void applyFlags(QWidget* w, const ControlSpec& spec) {
         if (spec.flags & Centred) label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(spec.flags & Wraps);
     }
-    if (spec.tip) w->setToolTip(QString::fromUtf8(spec.tip));
+    if (spec.tip) w->setToolTip(QCoreApplication::translate("frmMAIN", spec.tip));
 }
 
 } // namespace
@@ -88,7 +88,7 @@ void frmMAIN::buildForm() {
 }
 
 QWidget* frmMAIN::createControl(const ControlSpec& spec, QWidget* container) {
-    const QString text = QString::fromUtf8(spec.text);
+    const QString text = QCoreApplication::translate("frmMAIN", spec.text);
     switch (spec.kind) {
     case ControlKind::Button: {
         auto* button = new QPushButton(text, container);
@@ -344,6 +344,10 @@ void frmMAIN::SetAssignment(int slot, const std::string& path) {
 
 std::string frmMAIN::Assignment(int slot) const {
     return lblBMP[static_cast<std::size_t>(slot)]->property("bytes").toByteArray().toStdString();
+}
+
+std::string frmMAIN::Translate(const char* japanese) const {
+    return QCoreApplication::translate("core", japanese).toStdString();
 }
 
 void frmMAIN::ShowMessage(const std::string& text, const std::string& title) {
