@@ -1,9 +1,9 @@
 #include "Dialogs.h"
-#include "Language.h"
 #include "Module1.h"
 #include "PosixFileServices.h"
 #include "Program.h"
 #include "frmMAIN.h"
+#include "ui/Language.h"
 
 #include <QApplication>
 

@@ -36,8 +36,9 @@ struct ControlSpec {
     int left, top, width, height;
     const char* text; // the Japanese text, marked for translation in the context "frmMAIN"
     unsigned flags;
-    int tab;         // place in the focus order; -1 for controls that never take the focus
-    const char* tip; // likewise
+    int tab; // place in the focus order; -1 for controls that never take the focus
+    // The tool tip, marked as the text is; nullptr for none.
+    const char* tip;
 };
 
 // The rows in stacking order, lowest first: each control covers the ones before it.

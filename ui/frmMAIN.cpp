@@ -346,6 +346,7 @@ std::string frmMAIN::Assignment(int slot) const {
     return lblBMP[static_cast<std::size_t>(slot)]->property("bytes").toByteArray().toStdString();
 }
 
+// The core marks its texts in the context "core" (core/Wording.h).
 std::string frmMAIN::Translate(const char* japanese) const {
     return QCoreApplication::translate("core", japanese).toStdString();
 }

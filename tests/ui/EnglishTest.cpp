@@ -1,8 +1,8 @@
 // The window in English, on the real widgets: every text translated, nothing clipped, the
 // layout where the Japanese window has it.
-#include "Language.h"
 #include "UiFixture.h"
-#include "frmABOUTS.h"
+#include "ui/Language.h"
+#include "ui/frmABOUTS.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

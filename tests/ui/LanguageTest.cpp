@@ -1,6 +1,6 @@
 // The choice of language from the command line and the environment, and the translation that
 // the program carries in its resources.
-#include "Language.h"
+#include "ui/Language.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
