@@ -1,6 +1,6 @@
 // The window in English, on the real widgets: every text translated, nothing clipped, the
 // layout where the Japanese window has it.
-#include "UiFixture.h"
+#include "tests/ui/UiFixture.h"
 #include "ui/Language.h"
 #include "ui/frmABOUTS.h"
 
@@ -122,7 +122,7 @@ protected:
     }
     void startWith(std::int32_t width, std::int32_t count) {
         installLogos(width);
-        world.bitmap(file, logoSpec(width, count));
+        world.bitmap(file, logoBitmap(width, count));
         settings("C:\\LOGOS\\");
         start();
         select("anim.bmp");
@@ -140,7 +140,7 @@ protected:
 
 TEST_F(EnglishTest, TheWindowAtStartSpeaksEnglishAndEveryCaptionFits) {
     installLogos(320);
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(320));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320));
     world.danglingDrive('D'); // its entry says it is not ready
     settings("C:\\LOGOS\\");
     start();
@@ -202,7 +202,7 @@ TEST_F(EnglishTest, TheAboutBoxSpeaksEnglishAndKeepsItsSize) {
 
 TEST_F(EnglishTest, ApplyReportsInEnglish) {
     installLogos(640);
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(640));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     settings("C:\\LOGOS\\");
     TempSystem::setReadOnly(c / "WINDOWS" / "LOGOW.SYS");
     start();
@@ -237,10 +237,10 @@ TEST_F(EnglishTest, TheReadOnlyQuestionAndAnErrorSpeakEnglish) {
 
 TEST_F(EnglishTest, AFileThatCannotBeUsedIsReportedInEnglish) {
     installLogos(640);
-    world.bitmap(c / "LOGOS" / "toomany.bmp", logoSpec(640, 20));
-    world.bitmap(c / "LOGOS" / "anim.bmp", logoSpec(640, 12));
+    world.bitmap(c / "LOGOS" / "toomany.bmp", logoBitmap(640, 20));
+    world.bitmap(c / "LOGOS" / "anim.bmp", logoBitmap(640, 12));
     fs::create_directories(world.program() / "_Dmy5.bmp"); // the frames cannot be made
-    world.bitmap(c / "LOGOS" / "xx.bmp", logoSpec(640, 0));
+    world.bitmap(c / "LOGOS" / "xx.bmp", logoBitmap(640, 0));
     auto notAPicture = TempSystem::readBytes(c / "LOGOS" / "xx.bmp");
     notAPicture[0] = 'X'; // the format test does not look at the signature; the decoder does
     world.writeBytes(c / "LOGOS" / "xx.bmp", notAPicture);
