@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <string_view>
 
 namespace tavirel {
 
@@ -26,6 +27,17 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
         "drive", "Use PATH (a folder or a FAT disk image) as drive LETTER for this run.",
         "LETTER=PATH");
     parser.addOption(drive);
+    const QCommandLineOption lang("lang", "The window's language: ja (the default) or en.", "LANG");
+    parser.addOption(lang);
+    // Qt's own options (-style windows, -platform offscreen, ...) go on to the application.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char* name : {"style", "platform", "stylesheet", "qwindowgeometry", "qwindowtitle",
+                             "display", "reverse"}) {
+        QCommandLineOption qtOption(name, "Qt's own option.");
+        if (std::string_view(name) != "reverse") qtOption.setValueName("VALUE");
+        qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qtOption);
+    }
     const auto stop = [&](int code, QString text, bool toErr = true) {
         outcome.start = false;
         outcome.exitCode = code;

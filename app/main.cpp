@@ -3,6 +3,7 @@
 #include "core/Module1.h"
 #include "core/PosixFileServices.h"
 #include "ui/Dialogs.h"
+#include "ui/Language.h"
 #include "ui/Program.h"
 #include "ui/frmMAIN.h"
 
@@ -17,9 +18,12 @@ int main(int argc, char* argv[]) {
     std::fputs(command.out.c_str(), stdout);
     std::fputs(command.err.c_str(), stderr);
     if (!command.start) return command.exitCode;
+    const tavirel::Language language =
+        tavirel::chooseLanguage(argc, argv, tavirel::processEnvironment);
     QApplication app(argc, argv);
     if (!ownStyle) tavirel::usePeriodLook();
     tavirel::useJapaneseFont();
+    tavirel::useLanguage(language);
     tavirel::Module1 module1;
     tavirel::QtDialogs dialogs;
     tavirel::frmMAIN window(files, module1, dialogs);

@@ -10,6 +10,7 @@
 #include "core/MainWindowPort.h"
 #include "core/Module1.h"
 #include "core/Settings.h"
+#include "core/Wording.h"
 
 namespace tavirel {
 
@@ -48,13 +49,14 @@ void Lifecycle::loadSlotPreviews() {
 void Lifecycle::cmdOK_Click() {
     const auto failures = InstallLogos(fs_, m_, form_, window_);
     SaveData(fs_, m_);
+    const std::string title = window_.Translate(kApplyTitle);
     if (failures.empty()) {
-        window_.ShowMessage("設定が完了しました。", "LOGO変更");
+        window_.ShowMessage(window_.Translate(TAVIREL_TEXT("core", "設定が完了しました。")), title);
         window_.CloseWindow();
         return;
     }
     // The window stays open so that the user can mend the cause and apply again.
-    window_.ShowMessage(InstallFailureText(failures), kApplyTitle);
+    window_.ShowMessage(InstallFailureText(failures, window_), title);
 }
 
 void Lifecycle::cmdESC_Click() {

@@ -4,6 +4,7 @@
 #include "core/FileServices.h"
 #include "core/FormState.h"
 #include "core/MainWindowPort.h"
+#include "core/Wording.h"
 
 namespace tavirel {
 
@@ -66,11 +67,15 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const For
     return failures;
 }
 
-std::string InstallFailureText(const std::vector<InstallFailure>& failures) {
-    std::string text = "次の画面のロゴを変更できませんでした。";
-    for (const InstallFailure& failure : failures)
-        text += std::string("\n") + kSlots[static_cast<std::size_t>(failure.slot)].screenName +
-                "（ErrCode=" + std::to_string(failure.code) + ")";
+std::string InstallFailureText(const std::vector<InstallFailure>& failures,
+                               const MainWindowPort& window) {
+    std::string text =
+        window.Translate(TAVIREL_TEXT("core", "次の画面のロゴを変更できませんでした。"));
+    const std::string perScreen = window.Translate(TAVIREL_TEXT("core", "%1（ErrCode=%2)"));
+    for (const InstallFailure& failure : failures) {
+        const char* screen = kSlots[static_cast<std::size_t>(failure.slot)].screenName;
+        text += "\n" + fillIn(perScreen, {window.Translate(screen), std::to_string(failure.code)});
+    }
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Module1.h"
+#include "core/Wording.h"
 
 #include <array>
 #include <string>
@@ -22,10 +23,10 @@ struct SlotInfo {
 
 // clang-format off
 inline constexpr std::array<SlotInfo, kSlotCount> kSlots{{
-    //  screen name                   logo file     in root  backup
-    {"起動時の画面",               "logo.sys",  true,    "logo.bmp"},
-    {"しばらくお待ち下さい",       "logow.sys", false,   "logow.bmp"},
-    {"電源を切る準備ができました", "logos.sys", false,   "logos.bmp"},
+    //  screen name (shown to the user)                   logo file     in root  backup
+    {TAVIREL_TEXT("core", "起動時の画面"),               "logo.sys",  true,    "logo.bmp"},
+    {TAVIREL_TEXT("core", "しばらくお待ち下さい"),       "logow.sys", false,   "logow.bmp"},
+    {TAVIREL_TEXT("core", "電源を切る準備ができました"), "logos.sys", false,   "logos.bmp"},
 }};
 // clang-format on
 
@@ -58,7 +59,8 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const For
                                          const MainWindowPort& window);
 
 // The message of a failed apply (or restore), one line a screen.
-std::string InstallFailureText(const std::vector<InstallFailure>& failures);
-inline constexpr const char* kApplyTitle = "LOGO変更";
+std::string InstallFailureText(const std::vector<InstallFailure>& failures,
+                               const MainWindowPort& window);
+inline constexpr const char* kApplyTitle = TAVIREL_TEXT("core", "LOGO変更");
 
 } // namespace tavirel

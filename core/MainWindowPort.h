@@ -25,6 +25,9 @@ public:
     // The caption of the hidden label that holds slot i's assignment.
     virtual void SetAssignment(int slot, const std::string& path) = 0;
     virtual std::string Assignment(int slot) const = 0;
+    // A text the core composes (marked TAVIREL_TEXT, core/Wording.h) in the user's language;
+    // a window that does not translate shows the Japanese text itself.
+    virtual std::string Translate(const char* japanese) const { return japanese; }
     // A modal message with one OK button; returns when it is dismissed.
     virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
     // Closes the main window: the closing sequence runs, then the program ends.

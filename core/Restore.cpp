@@ -47,7 +47,8 @@ bool RestoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot)
     try {
         kind = RestoreLogoFile(fs, m, slot);
     } catch (const FileError& e) {
-        window.ShowMessage(InstallFailureText({{slot, e.code()}}), kApplyTitle);
+        window.ShowMessage(InstallFailureText({{slot, e.code()}}, window),
+                           window.Translate(kApplyTitle));
         return false;
     }
     if (kind == RestoreKind::None) return false;

@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -45,7 +46,7 @@ protected:
 
 void QtDialogs::showMessage(const std::string& text, const std::string& title) {
     PeriodMessageBox box(text, title, parent_);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.addButton(QCoreApplication::translate("Dialogs", "OK"), QMessageBox::AcceptRole);
     box.centreButtons();
     box.exec();
 }
@@ -53,8 +54,9 @@ void QtDialogs::showMessage(const std::string& text, const std::string& title) {
 bool QtDialogs::askYesNo(const std::string& text, const std::string& title) {
     PeriodMessageBox box(text, title, parent_);
     // Y and N answer, as the underlined letters say.
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton* yes =
+        box.addButton(QCoreApplication::translate("Dialogs", "はい(&Y)"), QMessageBox::YesRole);
+    box.addButton(QCoreApplication::translate("Dialogs", "いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.mustAnswer = true;
     box.centreButtons();
@@ -70,7 +72,9 @@ std::string QtDialogs::choosePictureFile(const std::string& startDir) {
 }
 
 std::string errorText(int code) {
-    return "エラーです。（ErrCode=" + std::to_string(code) + ")";
+    return QCoreApplication::translate("Dialogs", "エラーです。（ErrCode=%1)")
+        .arg(code)
+        .toStdString();
 }
 
 } // namespace tavirel

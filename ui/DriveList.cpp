@@ -2,6 +2,7 @@
 
 #include "core/FileServices.h"
 #include "ui/Pictures.h"
+#include <QCoreApplication>
 
 namespace tavirel {
 
@@ -17,8 +18,10 @@ void DriveList::fill(FileServices& fs) {
     clear();
     for (const DriveInfo& d : fs.Drives()) {
         const QString letter = QString(QChar(d.letter)).toLower();
-        const QString label = d.ready ? QStringLiteral("%1: [%2]").arg(letter, displayName(d.label))
-                                      : QStringLiteral("%1: (準備ができていません)").arg(letter);
+        const QString label =
+            d.ready ? QStringLiteral("%1: [%2]").arg(letter, displayName(d.label))
+                    : QCoreApplication::translate("DriveList", "%1: (準備ができていません)")
+                          .arg(letter);
         addItem(label, QChar(d.letter));
         // The whole host path is one hover away.
         setItemData(count() - 1, displayName(d.target), Qt::ToolTipRole);

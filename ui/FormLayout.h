@@ -34,9 +34,10 @@ struct ControlRow {
     ControlKind kind;
     const char* container; // nullptr: the window itself
     int left, top, width, height;
-    const char* text;
+    const char* text; // the Japanese text, marked for translation in the context "frmMAIN"
     unsigned flags;
     int tab; // place in the focus order; -1 for controls that never take the focus
+    // The tool tip, marked as the text is; nullptr for none.
     const char* tip;
 };
 

@@ -5,6 +5,7 @@
 #include "ui/Centre.h"
 #include "ui/Twips.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -29,7 +30,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect rect
 frmABOUTS::frmABOUTS(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("frmABOUTS");
-    setWindowTitle(QStringLiteral("このプログラムについて"));
+    setWindowTitle(QCoreApplication::translate("frmABOUTS", "このプログラムについて"));
     setModal(true);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(twipsSize(kAboutClientWidth, kAboutClientHeight));
@@ -60,10 +61,12 @@ frmABOUTS::frmABOUTS(QWidget* parent)
     QPalette dark = rule->palette();
     dark.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     rule->setPalette(dark);
-    label(this, "Label2", QStringLiteral("for WINDOWS95"), twipsRect(540, 1080, 2772, 192));
-    label(this, "Label4", QStringLiteral("2026年12月"), twipsRect(540, 1320, 2772, 192));
+    label(this, "Label2", QCoreApplication::translate("frmABOUTS", "for WINDOWS95"),
+          twipsRect(540, 1080, 2772, 192));
+    label(this, "Label4", QCoreApplication::translate("frmABOUTS", "2026年12月"),
+          twipsRect(540, 1320, 2772, 192));
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(QCoreApplication::translate("frmABOUTS", "OK"), this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setGeometry(twipsRect(1500, 1620, 792, 432));
     cmdOK->setDefault(false);

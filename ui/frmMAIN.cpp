@@ -47,7 +47,7 @@ void applyFlags(QWidget* w, const ControlRow& row) {
         if (row.flags & Centred) label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(row.flags & Wraps);
     }
-    if (row.tip) w->setToolTip(QString::fromUtf8(row.tip));
+    if (row.tip) w->setToolTip(QCoreApplication::translate("frmMAIN", row.tip));
 }
 
 } // namespace
@@ -92,7 +92,7 @@ void frmMAIN::buildForm() {
 }
 
 QWidget* frmMAIN::createControl(const ControlRow& row, QWidget* container) {
-    const QString text = QString::fromUtf8(row.text);
+    const QString text = QCoreApplication::translate("frmMAIN", row.text);
     switch (row.kind) {
     case ControlKind::Button: {
         auto* button = new QPushButton(text, container);
@@ -343,6 +343,11 @@ void frmMAIN::SetAssignment(int slot, const std::string& path) {
 
 std::string frmMAIN::Assignment(int slot) const {
     return lblBMP[static_cast<std::size_t>(slot)]->property("bytes").toByteArray().toStdString();
+}
+
+// The core marks its texts in the context "core" (core/Wording.h).
+std::string frmMAIN::Translate(const char* japanese) const {
+    return QCoreApplication::translate("core", japanese).toStdString();
 }
 
 void frmMAIN::ShowMessage(const std::string& text, const std::string& title) {

@@ -16,6 +16,7 @@
 #include "ui/ImageControl.h"
 #include "ui/Pictures.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -29,7 +30,7 @@ constexpr int kNameRole = Qt::UserRole; // the name's bytes, as the file system 
 
 // Shown when a selected file cannot be used; the program goes on.
 struct SelectionProblem {
-    std::string reason;
+    QString reason;
 };
 } // namespace
 
@@ -92,17 +93,19 @@ void frmMAIN::lstFILE_Click() {
             picture = decodePicture(fs_, file);
             GetBmpInfo(fs_, file, header);
         } catch (const FileError& e) {
-            throw SelectionProblem{e.code() == ErrCode::InvalidPicture
-                                       ? "画像として読み込めません。"
-                                       : "読み込めません。（ErrCode=" + std::to_string(e.code()) +
-                                             ")"};
+            throw SelectionProblem{
+                e.code() == ErrCode::InvalidPicture
+                    ? QCoreApplication::translate("frmMAIN", "画像として読み込めません。")
+                    : QCoreApplication::translate("frmMAIN", "読み込めません。（ErrCode=%1)")
+                          .arg(e.code())};
         }
         if (header.biClrImportant < 0 || header.biClrImportant > PaletteSize())
-            throw SelectionProblem{"ｶﾗｰﾊﾟﾚｯﾄ数 " + std::to_string(header.biClrImportant) +
-                                   " が 0 から " + std::to_string(PaletteSize()) +
-                                   " の範囲にありません。"};
+            throw SelectionProblem{QCoreApplication::translate(
+                                       "frmMAIN", "ｶﾗｰﾊﾟﾚｯﾄ数 %1 が 0 から %2 の範囲にありません。")
+                                       .arg(header.biClrImportant)
+                                       .arg(PaletteSize())};
     } catch (const SelectionProblem& problem) {
-        rejectSelection(name, problem.reason);
+        rejectSelection(name, problem.reason.toStdString());
         return;
     }
     form_.SelectedFile = file;
@@ -122,11 +125,11 @@ void frmMAIN::showSelected(const QImage& picture, const BmpHeader& header) {
     // "Set" is usable for every selected file: it is uncovered only at the count 0.
     cmdWRITE->setEnabled(true);
     if (form_.SavedCount != 0) {
-        lblANIME->setText(QStringLiteral("有"));
+        lblANIME->setText(QCoreApplication::translate("frmMAIN", "有"));
         buildFramesOnSelection();
     } else {
         ShowPalettePanel(false);
-        lblANIME->setText(QStringLiteral("無"));
+        lblANIME->setText(QCoreApplication::translate("frmMAIN", "無"));
         bringFirstImageForward(kPreviewImages - 1);
         builtCount_ = -1;
     }
@@ -138,8 +141,10 @@ void frmMAIN::buildFramesOnSelection() {
         buildFrames();
     } catch (const FileError& e) {
         rejectSelection(form_.SelectedFile.substr(form_.CurrentDir.size()),
-                        "ｱﾆﾒｰｼｮﾝのフレームを作成できません。（ErrCode=" + std::to_string(e.code()) +
-                            ")");
+                        QCoreApplication::translate(
+                            "frmMAIN", "ｱﾆﾒｰｼｮﾝのフレームを作成できません。（ErrCode=%1)")
+                            .arg(e.code())
+                            .toStdString());
     }
 }
 
@@ -157,9 +162,10 @@ void frmMAIN::rejectSelection(const std::string& name, const std::string& reason
     cmdWRITE->setEnabled(false);
     cmdBACK->setEnabled(false);
     lblCLRIMP[0]->clear();
-    lblANIME->setText(QStringLiteral("無"));
-    dialogs_.showMessage("「" + displayName(name).toStdString() + "」を使えません。\n" + reason,
-                         kAppTitle);
+    lblANIME->setText(QCoreApplication::translate("frmMAIN", "無"));
+    const QString cannotUse =
+        QCoreApplication::translate("frmMAIN", "「%1」を使えません。").arg(displayName(name));
+    dialogs_.showMessage(cannotUse.toStdString() + "\n" + reason, kAppTitle);
 }
 
 } // namespace tavirel

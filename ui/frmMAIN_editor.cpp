@@ -9,6 +9,7 @@
 #include "core/Module1.h"
 #include "ui/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,8 +17,9 @@
 namespace tavirel {
 
 namespace {
-const char* const kReadOnlyQuestion = "読み取り専用になっています。解除しますか。";
-const char* const kReadOnlyTitle = "ﾊﾟﾚｯﾄ変更";
+const char* const kReadOnlyQuestion =
+    QT_TRANSLATE_NOOP("frmMAIN", "読み取り専用になっています。解除しますか。");
+const char* const kReadOnlyTitle = QT_TRANSLATE_NOOP("frmMAIN", "ﾊﾟﾚｯﾄ変更");
 } // namespace
 
 void frmMAIN::hsbPALET_Change() {
@@ -25,7 +27,8 @@ void frmMAIN::hsbPALET_Change() {
     lblCLRIMP[0]->setText(QString::number(v));
     ShowPalettePanel(v > 0);
     cmdBACK->setEnabled(v != form_.SavedCount);
-    lblANIME->setText(v == 0 ? QStringLiteral("無") : QStringLiteral("有"));
+    lblANIME->setText(v == 0 ? QCoreApplication::translate("frmMAIN", "無")
+                             : QCoreApplication::translate("frmMAIN", "有"));
 }
 
 void frmMAIN::cmdBACK_Click() {
@@ -45,7 +48,9 @@ void frmMAIN::cmdWRITE_Click() {
 // Yes: every open file is closed and the file's attributes are made normal. A file whose
 // attributes cannot be changed is reported and ends the attempt.
 bool frmMAIN::clearReadOnlyAfterAsking() {
-    if (!dialogs_.askYesNo(kReadOnlyQuestion, kReadOnlyTitle)) return false;
+    if (!dialogs_.askYesNo(QCoreApplication::translate("frmMAIN", kReadOnlyQuestion).toStdString(),
+                           QCoreApplication::translate("frmMAIN", kReadOnlyTitle).toStdString()))
+        return false;
     fs_.CloseAll();
     try {
         fs_.SetAttrNormal(form_.SelectedFile);

@@ -151,7 +151,7 @@ TEST_F(RestoreTest, AReadOnlyLogoStaysAndIsReportedAsApplyReportsIt) {
         EXPECT_EQ(TempSystem::readBytes(target(slot)), now);
         EXPECT_EQ(m.BmpFiles[static_cast<std::size_t>(slot)], "C:\\LOGOS\\a.bmp");
         EXPECT_EQ(window.messages,
-                  std::vector<std::string>{"LOGO変更|" + InstallFailureText({{slot, 75}})});
+                  std::vector<std::string>{"LOGO変更|" + InstallFailureText({{slot, 75}}, window)});
         EXPECT_NE(window.messages.front().find(kSlots[static_cast<std::size_t>(slot)].screenName),
                   std::string::npos);
         EXPECT_NE(window.messages.front().find("ErrCode=75"), std::string::npos);

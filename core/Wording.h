@@ -1,0 +1,19 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// The texts the core composes for the user are written in Japanese, the program's own
+// language, and marked TAVIREL_TEXT("core", text). The mark changes nothing here; the
+// translation tools read it as QT_TRANSLATE_NOOP (ui/CMakeLists.txt says so to lupdate), and
+// the window gives each text in the user's language through MainWindowPort::Translate.
+#define TAVIREL_TEXT(context, text) text
+
+namespace tavirel {
+
+// Puts args[0] in place of %1, args[1] of %2 and so on (up to %9), in one pass: an argument
+// that itself holds "%2" (a file name may) stays as it is. A number without an argument stays.
+std::string fillIn(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+} // namespace tavirel

@@ -1,0 +1,302 @@
+// The window in English, on the real widgets: every text translated, nothing clipped, the
+// layout where the Japanese window has it.
+#include "tests/ui/UiFixture.h"
+#include "ui/Language.h"
+#include "ui/frmABOUTS.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTimer>
+#include <QTranslator>
+
+namespace tavirel::test {
+namespace {
+
+// Kana (full and half width), CJK ideographs and punctuation, and the full-width forms.
+bool isJapanese(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x4DBF) ||
+           (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF);
+}
+bool hasJapanese(const QString& text) {
+    return std::any_of(text.begin(), text.end(), isJapanese);
+}
+bool hasJapanese(const std::string& text) {
+    return hasJapanese(QString::fromStdString(text));
+}
+
+// The text of every control under `root` that the user can read, by control: captions, tool
+// tips, titles and the entries of the drive list.
+std::vector<std::pair<QString, QString>> readableTexts(QWidget* root) {
+    std::vector<std::pair<QString, QString>> texts;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        const QString name = w->objectName();
+        if (auto* label = qobject_cast<QLabel*>(w)) texts.emplace_back(name, label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts.emplace_back(name, button->text());
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < combo->count(); ++i) texts.emplace_back(name, combo->itemText(i));
+        texts.emplace_back(name + " (tip)", w->toolTip());
+        if (w->isWindow()) texts.emplace_back(name + " (title)", w->windowTitle());
+    }
+    return texts;
+}
+
+void expectNoJapanese(QWidget* root) {
+    for (const auto& [name, text] : readableTexts(root))
+        EXPECT_FALSE(hasJapanese(text)) << name.toStdString() << ": " << text.toStdString();
+}
+
+// Whether each caption fits its control as drawn: a label's text within its contents (a
+// wrapping label's lines within its height too), a button's within the contents rectangle its
+// style draws the caption in, a drive entry within the combo box's field. The height of a
+// one-line caption is the form's and the font's, the same in both languages (the 12-pixel
+// labels of the animation row hold the 13-pixel line, descent and all, as the Japanese do), so
+// only the width is the translation's to keep. Numbers are the same in every language.
+void expectEverythingFits(QWidget* root) {
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        bool number = false;
+        label->text().toInt(&number);
+        if (label->text().isEmpty() || number) continue;
+        const QFontMetrics fm = label->fontMetrics();
+        const QRect area = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                          -label->margin(), -label->margin());
+        const std::string what =
+            label->objectName().toStdString() + ": " + label->text().toStdString();
+        if (label->wordWrap()) {
+            const QRect needed = fm.boundingRect(
+                QRect(0, 0, area.width(), 10000),
+                static_cast<int>(Qt::TextWordWrap | label->alignment()), label->text());
+            EXPECT_LE(needed.width(), area.width()) << what;
+            EXPECT_LE(needed.height(), area.height()) << what;
+        } else {
+            EXPECT_LE(fm.horizontalAdvance(label->text()), area.width()) << what;
+        }
+    }
+    for (QPushButton* button : root->findChildren<QPushButton*>()) {
+        if (button->text().isEmpty()) continue;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        if (button->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+        if (button->isDefault()) option.features |= QStyleOptionButton::DefaultButton;
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        QString shown = button->text();
+        shown.remove('&'); // the mnemonic's mark is not drawn
+        const QFontMetrics fm = button->fontMetrics();
+        const std::string what = button->objectName().toStdString() + ": " + shown.toStdString();
+        EXPECT_LE(fm.horizontalAdvance(shown), contents.width()) << what;
+        EXPECT_LE(fm.height(), button->height()) << what;
+    }
+    for (QComboBox* combo : root->findChildren<QComboBox*>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        for (int i = 0; i < combo->count(); ++i)
+            EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)), field.width())
+                << combo->itemText(i).toStdString();
+    }
+}
+
+// The English translation is installed for each test and taken away after it, so that the
+// Japanese window of the other test programs stays as it is.
+class EnglishTest : public UiTest {
+protected:
+    QTranslator english;
+    fs::path file = c / "LOGOS" / "anim.bmp";
+
+    void SetUp() override {
+        ASSERT_TRUE(loadTranslation(english, Language::English));
+        ASSERT_TRUE(QCoreApplication::installTranslator(&english));
+    }
+    void TearDown() override {
+        window.reset();
+        QCoreApplication::removeTranslator(&english);
+    }
+    void startWith(std::int32_t width, std::int32_t count) {
+        installLogos(width);
+        world.bitmap(file, logoBitmap(width, count));
+        settings("C:\\LOGOS\\");
+        start();
+        select("anim.bmp");
+    }
+    // Every message shown or question asked so far, title and text.
+    void expectEnglishMessages() const {
+        for (const auto* said : {&dialogs.shown, &dialogs.asked})
+            for (const std::string& message : *said) EXPECT_FALSE(hasJapanese(message)) << message;
+    }
+    void screenshot(QWidget& w, const char* name) {
+        const QString path = QStringLiteral(TAVIREL_SCREENSHOT_DIR "/") + name;
+        EXPECT_TRUE(w.grab().save(path)) << name;
+    }
+};
+
+TEST_F(EnglishTest, TheWindowAtStartSpeaksEnglishAndEveryCaptionFits) {
+    installLogos(320);
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320));
+    world.danglingDrive('D'); // its entry says it is not ready
+    settings("C:\\LOGOS\\");
+    start();
+    // clang-format off
+    const std::pair<const char*, const char*> captions[] = {
+        {"Label1_0", "Start screen"}, {"Label1_1", "Please wait"}, {"Label1_2", "OK to turn off"},
+        {"label9", "Cycling"}, {"lblANIME", "Off"}, {"lblCLRIMP_1", "Colours"},
+        {"cmdOK", "Apply"}, {"cmdESC", "Quit"}, {"cmdABOUTS", "About"},
+        {"cmdWRITE", "Set"}, {"cmdTEST", "Test"}, {"cmdSTOP", "Stop"},
+    };
+    // clang-format on
+    for (const auto& [name, caption] : captions) {
+        QWidget* w = find(name);
+        const QString text = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                      : qobject_cast<QPushButton*>(w)->text();
+        EXPECT_EQ(text.toStdString(), caption) << name;
+    }
+    EXPECT_EQ(find<QComboBox>("drvPATH")->itemText(1), "d: (not ready)");
+    EXPECT_FALSE(find("cmdBACK")->toolTip().isEmpty());
+    expectNoJapanese(window.get());
+    expectEverythingFits(window.get());
+    EXPECT_EQ(window->size(), frmMAIN::clientSize());
+    screenshot(*window, "frmMAIN-start-en.png");
+}
+
+TEST_F(EnglishTest, ASelectionAndThePreviewPanelSpeakEnglishAndFit) {
+    startWith(320, 200);
+    QTest::qWait(20);
+    EXPECT_TRUE(find("picPALET")->isVisible());
+    EXPECT_EQ(text("lblANIME"), "On");
+    EXPECT_EQ(text("lblCLRIMP_0"), "200");
+    expectNoJapanese(window.get());
+    expectEverythingFits(window.get());
+    screenshot(*window, "frmMAIN-selected-en.png");
+    find<QScrollBar>("hsbPALET")->setValue(0);
+    EXPECT_EQ(text("lblANIME"), "Off");
+}
+
+TEST_F(EnglishTest, TheAboutBoxSpeaksEnglishAndKeepsItsSize) {
+    start();
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<frmABOUTS*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        ran = true;
+        EXPECT_EQ(about->windowTitle(), "About this program");
+        EXPECT_EQ(about->size(), QSize(236, 142));
+        QStringList texts;
+        for (const QLabel* l : about->findChildren<QLabel*>()) texts << l->text();
+        EXPECT_TRUE(texts.contains("December 2026")) << texts.join('|').toStdString();
+        expectNoJapanese(about);
+        expectEverythingFits(about);
+        screenshot(*about, "frmABOUTS-en.png");
+        about->okButton()->click();
+    });
+    click("cmdABOUTS");
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(EnglishTest, ApplyReportsInEnglish) {
+    installLogos(640);
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
+    settings("C:\\LOGOS\\");
+    TempSystem::setReadOnly(c / "WINDOWS" / "LOGOW.SYS");
+    start();
+    select("a.bmp");
+    click("cmdSET_0");
+    click("cmdSET_1");
+    click("cmdOK");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0], "Change logos|The logo of these screens could not be changed:\n"
+                                "Please wait (code 75)");
+    TempSystem::setReadOnly(c / "WINDOWS" / "LOGOW.SYS", false);
+    click("cmdOK");
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1], "Change logos|The logos have been changed.");
+    expectEnglishMessages();
+    EXPECT_TRUE(window->programEnded());
+}
+
+TEST_F(EnglishTest, TheReadOnlyQuestionAndAnErrorSpeakEnglish) {
+    startWith(640, 3);
+    TempSystem::setReadOnly(file);
+    find<QScrollBar>("hsbPALET")->setValue(0);
+    dialogs.answers = {false};
+    click("cmdWRITE");
+    EXPECT_EQ(dialogs.asked,
+              std::vector<std::string>{"Change palette|The file is read-only. Make it writable?"});
+    fs::remove(file);
+    click("cmdWRITE");
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Tavirel|Error (code 53)"});
+    expectEnglishMessages();
+}
+
+TEST_F(EnglishTest, AFileThatCannotBeUsedIsReportedInEnglish) {
+    installLogos(640);
+    world.bitmap(c / "LOGOS" / "toomany.bmp", logoBitmap(640, 20));
+    world.bitmap(c / "LOGOS" / "anim.bmp", logoBitmap(640, 12));
+    fs::create_directories(world.program() / "_Dmy5.bmp"); // the frames cannot be made
+    world.bitmap(c / "LOGOS" / "xx.bmp", logoBitmap(640, 0));
+    auto notAPicture = TempSystem::readBytes(c / "LOGOS" / "xx.bmp");
+    notAPicture[0] = 'X'; // the format test does not look at the signature; the decoder does
+    world.writeBytes(c / "LOGOS" / "xx.bmp", notAPicture);
+    settings("C:\\LOGOS\\");
+    start();
+    const std::pair<const char*, const char*> cases[] = {
+        {"xx.bmp", "\"xx.bmp\" cannot be used.\nIt cannot be read as a picture."},
+        {"toomany.bmp", "\"toomany.bmp\" cannot be used.\nIts colour count 20 is not between 0 "
+                        "and 16."},
+        {"anim.bmp", "\"anim.bmp\" cannot be used.\nThe frames of its animation cannot be made "
+                     "(code 75)."},
+    };
+    for (const auto& [name, message] : cases) {
+        dialogs.shown.clear();
+        select(name);
+        EXPECT_EQ(dialogs.shown, std::vector<std::string>{std::string("Tavirel|") + message});
+        EXPECT_EQ(text("lblANIME"), "Off");
+        expectEnglishMessages();
+    }
+    expectNoJapanese(window.get());
+}
+
+TEST_F(EnglishTest, TheProgramsOwnBoxesSpeakEnglish) {
+    QtDialogs real;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ran = true;
+        QStringList buttons;
+        for (const QAbstractButton* b : box->buttons()) buttons << b->text();
+        EXPECT_EQ(buttons, (QStringList{"&Yes", "&No"}));
+        EXPECT_EQ(box->defaultButton()->text(), "&Yes");
+        expectNoJapanese(box);
+        expectEverythingFits(box);
+        screenshot(*box, "question-en.png");
+        QTest::keyClick(box, Qt::Key_Y);
+    });
+    EXPECT_TRUE(real.askYesNo("The file is read-only. Make it writable?", "Change palette"));
+    EXPECT_TRUE(ran);
+
+    ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ran = true;
+        ASSERT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(box->buttons().front()->text(), "OK");
+        EXPECT_EQ(box->text(), "Error (code 53)");
+        expectNoJapanese(box);
+        screenshot(*box, "message-en.png");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    real.showMessage(errorText(53), "Tavirel");
+    EXPECT_TRUE(ran);
+}
+
+} // namespace
+} // namespace tavirel::test

@@ -1,0 +1,61 @@
+#include "ui/Language.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+#include <cstdlib>
+#include <string_view>
+
+namespace tavirel {
+
+namespace {
+
+// A locale or language text names English when its language code is "en": "en", "en_GB",
+// "en-US", "en.UTF-8", "en@euro", or "en" first in a LANGUAGE list.
+bool namesEnglish(std::string_view value) {
+    if (value.substr(0, 2) != "en") return false;
+    return value.size() == 2 || std::string_view("_-.@:").find(value[2]) != std::string_view::npos;
+}
+
+} // namespace
+
+std::string processEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+Language chooseLanguage(int argc, const char* const* argv, const Environment& environment) {
+    std::string chosen;
+    bool onCommandLine = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break; // what follows is not an option
+        if (arg == "--lang" && i + 1 < argc) {
+            chosen = argv[++i];
+            onCommandLine = true;
+        } else if (arg.substr(0, 7) == "--lang=") {
+            chosen = arg.substr(7);
+            onCommandLine = true;
+        }
+    }
+    if (!onCommandLine)
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            chosen = environment(name);
+            if (!chosen.empty()) break;
+        }
+    return namesEnglish(chosen) ? Language::English : Language::Japanese;
+}
+
+bool loadTranslation(QTranslator& translator, Language language) {
+    if (language != Language::English) return false;
+    return translator.load(QStringLiteral(":/i18n/tavirel_en.qm"));
+}
+
+void useLanguage(Language language) {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (loadTranslation(*translator, language))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+} // namespace tavirel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QTranslator;
+
+namespace tavirel {
+
+// The languages of the window. Japanese is the source text and needs no translation.
+enum class Language { Japanese, English };
+
+// What an environment variable holds; empty when it is not set.
+using Environment = std::function<std::string(const char* name)>;
+std::string processEnvironment(const char* name);
+
+// The language the user asks for: "--lang en" or "--lang=en" on the command line (the last
+// one counts), else the first non-empty of LANGUAGE, LC_ALL, LC_MESSAGES and LANG, as gettext
+// looks them up. English when that names English ("en", "en_GB.UTF-8", "en:ja"); anything
+// else, "--lang ja" included, is Japanese.
+Language chooseLanguage(int argc, const char* const* argv, const Environment& environment);
+
+// Loads the translation of the window into `translator`, from the program's own resources;
+// true when there is one to install (never for Japanese).
+bool loadTranslation(QTranslator& translator, Language language);
+
+// Installs the translation for the whole program; call it once the application exists and
+// before the window is made.
+void useLanguage(Language language);
+
+} // namespace tavirel
