@@ -1,11 +1,11 @@
 #include "core/BootOptions.h"
 
+#include "core/AppInfo.h"
+#include "core/Ascii.h"
 #include "core/FileServices.h"
 #include "core/MainWindowPort.h"
 #include "core/Module1.h"
-
-#include <algorithm>
-#include <cctype>
+#include "core/Wording.h"
 
 namespace tavirel {
 
@@ -19,12 +19,6 @@ std::string trimmed(const std::string& text) {
     return text.substr(b, e - b);
 }
 
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 } // namespace
 
 std::optional<std::string> LogoSwitchOffLine(FileServices& fs, const std::string& root) {
@@ -34,12 +28,13 @@ std::optional<std::string> LogoSwitchOffLine(FileServices& fs, const std::string
     for (const std::string& line : lines) {
         const std::string text = trimmed(line.substr(0, line.find(';')));
         if (text.starts_with('[')) {
-            inOptions = upper(text) == "[OPTIONS]";
+            inOptions = upperAscii(text) == "[OPTIONS]";
             continue;
         }
         const std::size_t eq = text.find('=');
         if (!inOptions || eq == std::string::npos) continue;
-        if (upper(trimmed(text.substr(0, eq))) == "LOGO" && trimmed(text.substr(eq + 1)) == "0")
+        if (upperAscii(trimmed(text.substr(0, eq))) == "LOGO" &&
+            trimmed(text.substr(eq + 1)) == "0")
             return trimmed(line);
     }
     return std::nullopt;
@@ -48,10 +43,11 @@ std::optional<std::string> LogoSwitchOffLine(FileServices& fs, const std::string
 void WarnIfLogoSwitchedOff(FileServices& fs, const Module1& m, MainWindowPort& window) {
     const auto line = LogoSwitchOffLine(fs, m.RootDirectory);
     if (!line) return;
-    window.ShowMessage(m.RootDirectory + "MSDOS.SYS の [Options] に「" + *line +
-                           "」があるため、起動時と終了時のロゴは表示されません。\n"
-                           "ロゴを表示するには、この行を「Logo=1」に変えてください。",
-                       "Tavirel");
+    const std::string text = window.Translate(TAVIREL_TEXT(
+        "core",
+        "%1MSDOS.SYS の [Options] に「%2」があるため、起動時と終了時のロゴは表示されません。\n"
+        "ロゴを表示するには、この行を「Logo=1」に変えてください。"));
+    window.ShowMessage(fillIn(text, {m.RootDirectory, *line}), kAppTitle);
 }
 
 } // namespace tavirel

@@ -22,7 +22,7 @@ namespace tavirel {
 
 namespace {
 constexpr int kTurnMs = 100; // the main window's preview speed
-const char* const kTitle = "画像からロゴを作成";
+const char* const kTitle = QT_TRANSLATE_NOOP("tavirel::ConvertDialog", "画像からロゴを作成");
 } // namespace
 
 ConvertDialog::ConvertDialog(FileServices& fs, Dialogs& dialogs, std::string folder,
@@ -31,7 +31,7 @@ ConvertDialog::ConvertDialog(FileServices& fs, Dialogs& dialogs, std::string fol
     : QDialog(parent), fs_(fs), dialogs_(dialogs), folder_(std::move(folder)),
       picture_(std::move(picture)), logoWidth_(logoWidth) {
     setObjectName("ConvertDialog");
-    setWindowTitle(QString::fromUtf8(kTitle));
+    setWindowTitle(tr(kTitle));
     buildForm(defaultName);
     turn_ = new QTimer(this);
     turn_->setInterval(kTurnMs);
@@ -47,12 +47,12 @@ void ConvertDialog::buildForm(const QString& defaultName) {
     preview_->setFixedSize(kPreviewWidth, kPreviewHeight);
     preview_->setFrameShape(QFrame::Box);
 
-    auto* fill = new QRadioButton(QStringLiteral("画面いっぱい"), this);
+    auto* fill = new QRadioButton(tr("画面いっぱい"), this);
     fill->setObjectName("optFILL");
-    fill->setToolTip(QStringLiteral("はみ出す部分を切り取ります"));
-    auto* letterbox = new QRadioButton(QStringLiteral("全体を表示"), this);
+    fill->setToolTip(tr("はみ出す部分を切り取ります"));
+    auto* letterbox = new QRadioButton(tr("全体を表示"), this);
     letterbox->setObjectName("optLETTERBOX");
-    letterbox->setToolTip(QStringLiteral("空いた部分を余白の色で埋めます"));
+    letterbox->setToolTip(tr("空いた部分を余白の色で埋めます"));
     fill->setChecked(true);
     fit_ = new QButtonGroup(this);
     fit_->addButton(fill, static_cast<int>(LogoFit::Fill));
@@ -64,23 +64,23 @@ void ConvertDialog::buildForm(const QString& defaultName) {
 
     background_ = new QComboBox(this);
     background_->setObjectName("cboBACK");
-    background_->addItem(QStringLiteral("黒"), 0x000000u);
-    background_->addItem(QStringLiteral("白"), 0xFFFFFFu);
+    background_->addItem(tr("黒"), 0x000000u);
+    background_->addItem(tr("白"), 0xFFFFFFu);
 
     band_ = new QSpinBox(this);
     band_->setObjectName("spnBAND");
     band_->setRange(0, logoWidth_ == 320 ? kMaxBand320 : kMaxBand640);
     band_->setSingleStep(logoWidth_ == 320 ? 8 : 1);
-    band_->setSpecialValueText(QStringLiteral("なし"));
-    band_->setSuffix(QStringLiteral(" 色"));
-    band_->setToolTip(QStringLiteral("ｶﾗｰﾊﾟﾚｯﾄの最後の色を回転する帯に使います"));
+    band_->setSpecialValueText(tr("なし"));
+    band_->setSuffix(tr(" 色"));
+    band_->setToolTip(tr("ｶﾗｰﾊﾟﾚｯﾄの最後の色を回転する帯に使います"));
     bandPlace_ = new QComboBox(this);
     bandPlace_->setObjectName("cboBANDPOS");
-    bandPlace_->addItem(QStringLiteral("下"), static_cast<int>(BandPlace::Bottom));
-    bandPlace_->addItem(QStringLiteral("上"), static_cast<int>(BandPlace::Top));
+    bandPlace_->addItem(tr("下"), static_cast<int>(BandPlace::Bottom));
+    bandPlace_->addItem(tr("上"), static_cast<int>(BandPlace::Top));
     auto* bands = new QHBoxLayout;
     bands->addWidget(band_);
-    bands->addWidget(new QLabel(QStringLiteral("位置"), this));
+    bands->addWidget(new QLabel(tr("位置"), this));
     bands->addWidget(bandPlace_);
     bands->addStretch();
 
@@ -90,16 +90,16 @@ void ConvertDialog::buildForm(const QString& defaultName) {
     name_->setObjectName("txtNAME");
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("合わせ方"), fits);
-    form->addRow(QStringLiteral("余白の色"), background_);
-    form->addRow(QStringLiteral("回転する帯"), bands);
-    form->addRow(QStringLiteral("保存先"), folder);
-    form->addRow(QStringLiteral("ファイル名"), name_);
+    form->addRow(tr("合わせ方"), fits);
+    form->addRow(tr("余白の色"), background_);
+    form->addRow(tr("回転する帯"), bands);
+    form->addRow(tr("保存先"), folder);
+    form->addRow(tr("ファイル名"), name_);
 
-    save_ = new QPushButton(QStringLiteral("保存"), this);
+    save_ = new QPushButton(tr("保存"), this);
     save_->setObjectName("cmdSAVE");
     save_->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    auto* cancel = new QPushButton(tr("ｷｬﾝｾﾙ"), this);
     cancel->setObjectName("cmdCANCEL");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -144,7 +144,7 @@ void ConvertDialog::convert() {
         save_->setEnabled(false);
         preview_->clear();
         turn_->stop();
-        dialogs_.showMessage("この画像からはロゴを作成できません。", kTitle);
+        dialogs_.showMessage(tr("この画像からはロゴを作成できません。").toStdString(), title());
         return;
     }
     save_->setEnabled(true);
@@ -175,6 +175,10 @@ void ConvertDialog::stepBand() {
     showFrame();
 }
 
+std::string ConvertDialog::title() const {
+    return tr(kTitle).toStdString();
+}
+
 bool ConvertDialog::nameIsUsable(const std::string& name) const {
     if (name.empty() || name == "." || name == "..") return false;
     for (const char ch : name) {
@@ -190,22 +194,24 @@ void ConvertDialog::save() {
     if (!text.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) text += QStringLiteral(".bmp");
     const std::string name = text.toUtf8().toStdString();
     if (!nameIsUsable(name)) {
-        dialogs_.showMessage("ファイル名に使えない文字が含まれています。\n"
-                             "\\ / : * ? \" < > | は使えません。",
-                             kTitle);
+        dialogs_.showMessage(tr("ファイル名に使えない文字が含まれています。\n"
+                                "\\ / : * ? \" < > | は使えません。")
+                                 .toStdString(),
+                             title());
         return;
     }
     const std::string path = folder_ + name;
     // Any file of that name counts, hidden ones too: nothing is replaced unasked.
     if (fs_.FindFirstFileA(path) > -1 &&
-        !dialogs_.askYesNo("「" + name + "」は既にあります。\n置き換えますか？", kTitle))
+        !dialogs_.askYesNo(tr("「%1」は既にあります。\n置き換えますか？").arg(text).toStdString(),
+                           title()))
         return;
     try {
         fs_.WriteWholeFile(path, logo_);
     } catch (const FileError& e) {
         dialogs_.showMessage(
-            "「" + name + "」を保存できませんでした。（ErrCode=" + std::to_string(e.code()) + ")",
-            kTitle);
+            tr("「%1」を保存できませんでした。（ErrCode=%2)").arg(text).arg(e.code()).toStdString(),
+            title());
         return;
     }
     savedName_ = name;

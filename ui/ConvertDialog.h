@@ -49,6 +49,7 @@ private:
     void stepBand();
     void save();
     bool nameIsUsable(const std::string& name) const;
+    std::string title() const; // translated, for the message boxes
 
     FileServices& fs_;
     Dialogs& dialogs_;

@@ -65,9 +65,10 @@ bool QtDialogs::askYesNo(const std::string& text, const std::string& title) {
 }
 
 std::string QtDialogs::choosePictureFile(const std::string& startDir) {
-    return QFileDialog::getOpenFileName(parent_, QStringLiteral("画像を開く"),
-                                        QString::fromStdString(startDir),
-                                        QStringLiteral("画像 (*.png *.jpg *.jpeg *.gif *.bmp)"))
+    return QFileDialog::getOpenFileName(
+               parent_, QCoreApplication::translate("Dialogs", "画像を開く"),
+               QString::fromStdString(startDir),
+               QCoreApplication::translate("Dialogs", "画像 (*.png *.jpg *.jpeg *.gif *.bmp)"))
         .toStdString();
 }
 

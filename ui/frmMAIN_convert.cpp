@@ -2,6 +2,7 @@
 // file list's menu, goes through the convert dialog into the listed folder.
 #include "ui/frmMAIN.h"
 
+#include "core/AppInfo.h"
 #include "core/FileError.h"
 #include "core/FileServices.h"
 #include "ui/ConvertDialog.h"
@@ -9,6 +10,7 @@
 #include "ui/PictureImport.h"
 #include "ui/Pictures.h"
 
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QListWidget>
@@ -82,7 +84,7 @@ bool frmMAIN::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMAIN::lstFILE_ContextMenu(const QPoint& pos) {
     QMenu menu(this);
-    QAction* create = menu.addAction(QStringLiteral("画像から作成..."));
+    QAction* create = menu.addAction(QCoreApplication::translate("frmMAIN", "画像から作成..."));
     if (menu.exec(lstFILE->viewport()->mapToGlobal(pos)) != create) return;
     const std::string picture = dialogs_.choosePictureFile(hostFolderOf(form_.CurrentDir));
     if (!picture.empty()) openConvertDialog(QString::fromStdString(picture));
@@ -105,21 +107,26 @@ void frmMAIN::openConvertDialog(const QString& hostPath) {
     stopPreviewFirst();
     const std::string shown = QFileInfo(hostPath).fileName().toStdString();
     if (form_.LogoWidth != 320 && form_.LogoWidth != 640) {
-        dialogs_.showMessage("この形式（幅 " + std::to_string(form_.LogoWidth) +
-                                 "）のロゴは作成できません。",
-                             "Tavirel");
+        dialogs_.showMessage(
+            QCoreApplication::translate("frmMAIN", "この形式（幅 %1）のロゴは作成できません。")
+                .arg(form_.LogoWidth)
+                .toStdString(),
+            kAppTitle);
         return;
     }
     RgbaImage picture;
     try {
         picture = toRgba(loadPictureFile(hostPath));
     } catch (const FileError& e) {
-        dialogs_.showMessage(
-            "「" + shown + "」を" +
-                (e.code() == ErrCode::InvalidPicture
-                     ? std::string("画像として読み込めません。")
-                     : "読み込めません。（ErrCode=" + std::to_string(e.code()) + ")"),
-            "Tavirel");
+        const QString file = QString::fromStdString(shown);
+        const QString reason =
+            e.code() == ErrCode::InvalidPicture
+                ? QCoreApplication::translate("frmMAIN", "「%1」を画像として読み込めません。")
+                      .arg(file)
+                : QCoreApplication::translate("frmMAIN", "「%1」を読み込めません。（ErrCode=%2)")
+                      .arg(file)
+                      .arg(e.code());
+        dialogs_.showMessage(reason.toStdString(), kAppTitle);
         return;
     }
     ConvertDialog dialog(fs_, dialogs_, form_.CurrentDir, std::move(picture),

@@ -6,6 +6,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ImageControl.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 
@@ -28,8 +29,9 @@ void frmMAIN::slotContextMenu(int slot, QWidget* from, const QPoint& pos) {
     const RestoreKind kind = RestoreKindOf(fs_, m_, slot);
     QMenu menu(this);
     QAction* restore =
-        menu.addAction(kind == RestoreKind::WindowsDefault ? QStringLiteral("Windows の標準に戻す")
-                                                           : QStringLiteral("元に戻す"));
+        menu.addAction(kind == RestoreKind::WindowsDefault
+                           ? QCoreApplication::translate("frmMAIN", "Windows の標準に戻す")
+                           : QCoreApplication::translate("frmMAIN", "元に戻す"));
     // Without a copy there is nothing to go back to.
     restore->setEnabled(kind != RestoreKind::None);
     if (menu.exec(from->mapToGlobal(pos)) == restore) restoreSlot(slot);
@@ -38,16 +40,22 @@ void frmMAIN::slotContextMenu(int slot, QWidget* from, const QPoint& pos) {
 void frmMAIN::restoreSlot(int slot) {
     const RestoreKind kind = RestoreKindOf(fs_, m_, slot);
     if (kind == RestoreKind::None) return;
-    const std::string screen = kSlots[static_cast<std::size_t>(slot)].screenName;
+    const std::string screen = Translate(kSlots[static_cast<std::size_t>(slot)].screenName);
+    const std::string title = Translate(kApplyTitle);
     if (kind == RestoreKind::WindowsDefault &&
-        !dialogs_.askYesNo(logoTarget(m_, slot) +
-                               " を削除して、Windows の標準の起動画面に戻します。\n"
-                               "よろしいですか？",
-                           kApplyTitle))
+        !dialogs_.askYesNo(QCoreApplication::translate(
+                               "frmMAIN", "%1 を削除して、Windows の標準の起動画面に戻します。\n"
+                                          "よろしいですか？")
+                               .arg(QString::fromStdString(logoTarget(m_, slot)))
+                               .toStdString(),
+                           title))
         return;
     if (!RestoreLogo(fs_, m_, *this, slot)) return;
     if (kind == RestoreKind::WindowsDefault) imgCRT[static_cast<std::size_t>(slot)]->clearPicture();
-    dialogs_.showMessage("「" + screen + "」を元に戻しました。", kApplyTitle);
+    dialogs_.showMessage(QCoreApplication::translate("frmMAIN", "「%1」を元に戻しました。")
+                             .arg(QString::fromStdString(screen))
+                             .toStdString(),
+                         title);
 }
 
 } // namespace tavirel

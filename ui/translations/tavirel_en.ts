@@ -19,6 +19,14 @@
         <source>エラーです。（ErrCode=%1)</source>
         <translation>Error (code %1)</translation>
     </message>
+    <message>
+        <source>画像を開く</source>
+        <translation>Open picture</translation>
+    </message>
+    <message>
+        <source>画像 (*.png *.jpg *.jpeg *.gif *.bmp)</source>
+        <translation>Pictures (*.png *.jpg *.jpeg *.gif *.bmp)</translation>
+    </message>
 </context>
 <context>
     <name>DriveList</name>
@@ -56,6 +64,12 @@
     <message>
         <source>電源を切る準備ができました</source>
         <translation>OK to turn off</translation>
+    </message>
+    <message>
+        <source>%1MSDOS.SYS の [Options] に「%2」があるため、起動時と終了時のロゴは表示されません。
+ロゴを表示するには、この行を「Logo=1」に変えてください。</source>
+        <translation>%1MSDOS.SYS has &quot;%2&quot; in its [Options], so no start or shutdown logo is shown.
+To show the logos, change that line to &quot;Logo=1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -166,6 +180,142 @@
     <message>
         <source>ﾊﾟﾚｯﾄ変更</source>
         <translation>Change palette</translation>
+    </message>
+    <message>
+        <source>画像から作成...</source>
+        <translation>From a picture...</translation>
+    </message>
+    <message>
+        <source>この形式（幅 %1）のロゴは作成できません。</source>
+        <translation>Logos of this format (width %1) cannot be made.</translation>
+    </message>
+    <message>
+        <source>「%1」を画像として読み込めません。</source>
+        <translation>&quot;%1&quot; cannot be read as a picture.</translation>
+    </message>
+    <message>
+        <source>「%1」を読み込めません。（ErrCode=%2)</source>
+        <translation>&quot;%1&quot; cannot be read (code %2).</translation>
+    </message>
+    <message>
+        <source>Windows の標準に戻す</source>
+        <translation>Back to Windows&apos; own</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>%1 を削除して、Windows の標準の起動画面に戻します。
+よろしいですか？</source>
+        <translation>Delete %1 and go back to Windows&apos; own start screen?</translation>
+    </message>
+    <message>
+        <source>「%1」を元に戻しました。</source>
+        <translation>&quot;%1&quot; is restored.</translation>
+    </message>
+</context>
+<context>
+    <name>tavirel::ConvertDialog</name>
+    <message>
+        <source>画像からロゴを作成</source>
+        <translation>Logo from a picture</translation>
+    </message>
+    <message>
+        <source>画面いっぱい</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>はみ出す部分を切り取ります</source>
+        <translation>Crops what does not fit</translation>
+    </message>
+    <message>
+        <source>全体を表示</source>
+        <translation>Whole picture</translation>
+    </message>
+    <message>
+        <source>空いた部分を余白の色で埋めます</source>
+        <translation>Fills the rest with the margin colour</translation>
+    </message>
+    <message>
+        <source>黒</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>白</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source> 色</source>
+        <translation> colours</translation>
+    </message>
+    <message>
+        <source>ｶﾗｰﾊﾟﾚｯﾄの最後の色を回転する帯に使います</source>
+        <translation>The last colours of the palette form a band that turns</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>合わせ方</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>余白の色</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>回転する帯</source>
+        <translation>Turning band</translation>
+    </message>
+    <message>
+        <source>保存先</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>ファイル名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>ｷｬﾝｾﾙ</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>この画像からはロゴを作成できません。</source>
+        <translation>No logo can be made from this picture.</translation>
+    </message>
+    <message>
+        <source>ファイル名に使えない文字が含まれています。
+\ / : * ? &quot; &lt; &gt; | は使えません。</source>
+        <translation>The file name holds characters a file name cannot have:
+\ / : * ? &quot; &lt; &gt; |</translation>
+    </message>
+    <message>
+        <source>「%1」は既にあります。
+置き換えますか？</source>
+        <translation>&quot;%1&quot; already exists.
+Replace it?</translation>
+    </message>
+    <message>
+        <source>「%1」を保存できませんでした。（ErrCode=%2)</source>
+        <translation>&quot;%1&quot; could not be saved (code %2).</translation>
     </message>
 </context>
 </TS>
