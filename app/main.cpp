@@ -1,7 +1,7 @@
 #include "Dialogs.h"
 #include "Module1.h"
-#include "PosixFileServices.h"
 #include "Program.h"
+#include "core/SystemFileServices.h"
 #include "frmMAIN.h"
 
 #include <QApplication>
@@ -9,7 +9,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     tavirel::useJapaneseFont();
-    tavirel::PosixFileServices files;
+    tavirel::SystemFileServices files;
     tavirel::Module1 module1;
     tavirel::QtDialogs dialogs;
     tavirel::frmMAIN window(files, module1, dialogs);

@@ -2,6 +2,8 @@
 
 #include "DosPath.h"
 #include "FileError.h"
+#include "core/NameOrder.h"
+#include "core/TextLines.h"
 
 #include <algorithm>
 #include <array>
@@ -364,32 +366,32 @@ std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
     return names;
 }
 
-void PosixFileServices::replaceWith(const std::string& targetHost, const std::string& data,
-                                    int sourceFd, bool durable) {
+void PosixFileServices::replaceWith(const std::string& targetHost, const std::string& dos,
+                                    const std::string& data, int sourceFd, bool durable) {
     struct stat st {};
     if (::stat(targetHost.c_str(), &st) == 0) {
         // Windows refuses to replace a read-only file or a directory; so do we, also as root.
         if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
-            throw FileError(ErrCode::PathFileAccess, targetHost);
+            throw FileError(ErrCode::PathFileAccess, dos);
     } else if (errno != ENOENT) {
-        throwErrno(targetHost);
+        throwErrno(dos);
     }
     std::string temp = joinHost(parentOf(targetHost), ".~tavirel-XXXXXX");
     Fd out(::mkstemp(temp.data()));
     if (out.get() < 0) {
-        if (errno == ENOENT) throw FileError(ErrCode::PathNotFound, targetHost);
-        throwErrno(targetHost);
+        if (errno == ENOENT) throw FileError(ErrCode::PathNotFound, dos);
+        throwErrno(dos);
     }
     try {
         static const mode_t mask = currentUmask();
-        if (::fchmod(out.get(), 0666 & ~mask) != 0) throwErrno(targetHost);
+        if (::fchmod(out.get(), 0666 & ~mask) != 0) throwErrno(dos);
         if (sourceFd >= 0)
-            copyDescriptor(sourceFd, out.get(), targetHost);
+            copyDescriptor(sourceFd, out.get(), dos);
         else
-            writeAll(out.get(), data.data(), data.size(), targetHost);
-        if (durable && ::fsync(out.get()) != 0) throwErrno(targetHost);
-        if (::close(out.release()) != 0) throwErrno(targetHost);
-        if (::rename(temp.c_str(), targetHost.c_str()) != 0) throwErrno(targetHost);
+            writeAll(out.get(), data.data(), data.size(), dos);
+        if (durable && ::fsync(out.get()) != 0) throwErrno(dos);
+        if (::close(out.release()) != 0) throwErrno(dos);
+        if (::rename(temp.c_str(), targetHost.c_str()) != 0) throwErrno(dos);
     } catch (...) {
         ::unlink(temp.c_str());
         throw;
@@ -403,7 +405,7 @@ void PosixFileServices::FileCopy(const std::string& source, const std::string& t
     const Resolved to = resolve(target);
     if (mode == CopyMode::Scratch && to.known && S_ISREG(to.st.st_mode))
         return overwriteInPlace(to, in.get(), target);
-    replaceWith(to.host, {}, in.get(), mode == CopyMode::Replace);
+    replaceWith(to.host, target, {}, in.get(), mode == CopyMode::Replace);
 }
 
 // Scratch files (the preview's frames) are rewritten where they are: nothing depends on them
@@ -477,24 +479,12 @@ std::vector<std::string> PosixFileServices::ReadTextLines(const std::string& pat
         }
         text.append(buffer.data(), static_cast<std::size_t>(n));
     }
-    // CR LF, LF and CR alone each end a line; a last line without an end still counts.
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
+    return splitLines(text);
 }
 
 void PosixFileServices::WriteTextLines(const std::string& path,
                                        const std::vector<std::string>& lines) {
-    std::string data;
-    for (const std::string& line : lines) data += line + "\r\n";
-    replaceWith(hostPath(path), data, -1, true);
+    replaceWith(hostPath(path), path, joinLines(lines), -1, true);
 }
 
 void PosixFileServices::CloseAll() {
@@ -550,13 +540,7 @@ std::vector<std::string> PosixFileServices::SubDirectories(const std::string& di
     }
     ::closedir(handle);
     // A directory list box shows its subdirectories sorted, ignoring case.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
-                return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y));
-            });
-    });
+    sortIgnoringCase(names);
     return names;
 }
 
@@ -569,10 +553,10 @@ bool PosixFileServices::IsDirectory(const std::string& path) {
     }
 }
 
-std::string PosixFileServices::HostFile(const std::string& path) {
-    const std::string host = hostPath(path);
-    statRegular(host, path);
-    return host;
+std::string PosixFileServices::FullPath(const std::string& path) {
+    return parseDosPath(path, currentDrive_,
+                        [this](char drive) { return currentComponents(drive); })
+        .text();
 }
 
 } // namespace tavirel

@@ -39,7 +39,7 @@ public:
     std::vector<DriveInfo> Drives() override;
     std::vector<std::string> SubDirectories(const std::string& dir) override;
     bool IsDirectory(const std::string& path) override;
-    std::string HostFile(const std::string& path) override;
+    std::string FullPath(const std::string& path) override;
 
     // The host path that a DOS text names; it always lies inside the host root of its drive.
     std::string hostPath(const std::string& dosPath);
@@ -57,8 +57,9 @@ private:
     void overwriteInPlace(const Resolved& to, int sourceFd, const std::string& dos);
     std::string driveEntry(char letter) const;
     std::vector<std::string> currentComponents(char drive) const;
-    void replaceWith(const std::string& targetHost, const std::string& data, int sourceFd,
-                     bool durable);
+    // `dos` names the target in the errors thrown.
+    void replaceWith(const std::string& targetHost, const std::string& dos, const std::string& data,
+                     int sourceFd, bool durable);
 
     std::string programHostDir_;
     std::string drivesDir_;
