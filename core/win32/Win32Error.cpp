@@ -35,7 +35,7 @@ constexpr std::array kWin32Table{
     Win32Code{ERROR_INVALID_DRIVE,            ErrCode::DeviceUnavailable},
     Win32Code{ERROR_BAD_UNIT,                 ErrCode::DeviceUnavailable},
     Win32Code{ERROR_DEV_NOT_EXIST,            ErrCode::DeviceUnavailable},
-    Win32Code{ERROR_NO_SUCH_DEVICE,           ErrCode::DeviceUnavailable},
+    Win32Code{433 /* ERROR_NO_SUCH_DEVICE */, ErrCode::DeviceUnavailable},
     Win32Code{ERROR_NOT_READY,                ErrCode::DiskNotReady},
     Win32Code{ERROR_CRC,                      ErrCode::DeviceIO},
     Win32Code{ERROR_READ_FAULT,               ErrCode::DeviceIO},

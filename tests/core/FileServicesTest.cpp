@@ -139,7 +139,7 @@ TEST_F(FileServicesTest, AttributesAndSetNormal) {
                   Attr::ReadOnly | Attr::Hidden | Attr::System | Attr::Archive);
     }
     files.SetAttrNormal(dos("f.bmp"));
-    EXPECT_EQ(files.GetAttr(dos("f.bmp")), 0u);
+    EXPECT_EQ(files.GetAttr(dos("f.bmp")) & ~TempSystem::attributesAlwaysSet(), 0u);
     EXPECT_EQ(files.Dir(dos("f.bmp")).size(), 1u);
 }
 

@@ -46,14 +46,18 @@ std::string unixName(const fs::path& path) {
     return out;
 }
 
-// Runs a host program with its arguments (quoted one by one, no shell) and waits for it.
-void runHost(const std::vector<std::string>& argv) {
+// Starts a host program with its arguments (no shell). Wine starts a Linux program without
+// a handle to wait on, so the caller watches for its effect.
+void startHost(const std::vector<std::string>& argv) {
     wchar_t* program = wineCall<DosNameOf>("wine_get_dos_file_name")(argv.front().c_str());
     if (!program) throw std::runtime_error("no DOS name for " + argv.front());
     std::wstring line;
     for (const std::string& arg : argv) {
+        // Wine hands the words over as they stand, without taking quotes away.
+        if (arg.find_first_of(" \t\"") != std::string::npos)
+            throw std::runtime_error("a blank in " + arg);
         if (!line.empty()) line += L' ';
-        line += L'"' + fs::path(arg).wstring() + L'"';
+        line += fs::path(arg).wstring();
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -62,12 +66,21 @@ void runHost(const std::vector<std::string>& argv) {
                                           nullptr, &startup, &process);
     ::HeapFree(::GetProcessHeap(), 0, program);
     if (!started) throw std::runtime_error("cannot run " + argv.front());
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 1;
-    ::GetExitCodeProcess(process.hProcess, &code);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    if (code != 0) throw std::runtime_error(argv.front() + " failed");
+    if (process.hThread) ::CloseHandle(process.hThread);
+    if (process.hProcess) ::CloseHandle(process.hProcess);
+}
+
+bool rootReachable(char letter) {
+    const char root[] = {letter, ':', '\\', '\0'};
+    return ::GetFileAttributesA(root) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Waits up to five seconds for drive `letter` to come (or go).
+void waitForDrive(char letter, bool present) {
+    for (int i = 0; i < 500 && rootReachable(letter) != present; ++i) ::Sleep(10);
+    if (rootReachable(letter) != present)
+        throw std::runtime_error(std::string("drive ") + letter +
+                                 (present ? " never came" : " never went"));
 }
 
 // Where Wine keeps its drive letters: one link per drive, named "d:".
@@ -131,26 +144,43 @@ char TempSystem::freeLetter(char from) const {
 }
 
 void TempSystem::link(char letter, const fs::path& target) {
+    // While the drive is made its folder exists, so that its coming can be seen.
+    const bool missing = !fs::exists(target);
+    if (missing) fs::create_directories(target);
     if (underWine()) {
         // Wine has no DefineDosDevice; its drives are the links in dosdevices/.
-        runHost({"/bin/ln", "-s", unixName(target), dosDevice(letter)});
+        startHost({"/bin/ln", "-s", unixName(target), dosDevice(letter)});
+        waitForDrive(letter, true);
     } else if (!::DefineDosDeviceW(0, fs::path(deviceName(letter)).wstring().c_str(),
                                    target.wstring().c_str())) {
         throw std::runtime_error("cannot define drive " + deviceName(letter));
     }
+    if (missing) fs::remove(target);
     letters_.push_back(letter);
+    targets_[letter] = target;
 }
 
 void TempSystem::unlink(char letter) {
-    if (underWine())
-        runHost({"/bin/rm", "-f", dosDevice(letter)});
-    else
+    if (!underWine()) {
         ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, fs::path(deviceName(letter)).wstring().c_str(),
                            nullptr);
+        return;
+    }
+    const fs::path target = targets_[letter];
+    const bool missing = !fs::exists(target);
+    if (missing) fs::create_directories(target);
+    waitForDrive(letter, true);
+    startHost({"/bin/rm", "-f", dosDevice(letter)});
+    waitForDrive(letter, false);
+    if (missing) fs::remove(target);
 }
 
 bool TempSystem::missingFolderIsNotReady() {
     return !underWine();
+}
+
+unsigned TempSystem::attributesAlwaysSet() {
+    return underWine() ? Attr::Archive : 0u;
 }
 
 bool TempSystem::setDosAttrib(const fs::path& path, unsigned bits) {
@@ -182,6 +212,10 @@ void TempSystem::unlink(char letter) {
 
 bool TempSystem::missingFolderIsNotReady() {
     return true;
+}
+
+unsigned TempSystem::attributesAlwaysSet() {
+    return 0;
 }
 
 bool TempSystem::setDosAttrib(const fs::path& path, unsigned bits) {

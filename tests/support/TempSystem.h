@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ public:
     // Whether a drive whose folder is missing is a drive that is not ready (71). Wine shows
     // such a drive as no drive at all (68), and a drive without a disk cannot be made there.
     static bool missingFolderIsNotReady();
+    // The attributes the file system reports on every regular file: Wine marks each one
+    // archived, whatever it was set to.
+    static unsigned attributesAlwaysSet();
 
     static fs::path writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes);
     static fs::path writeText(const fs::path& path, const std::string& text);
@@ -62,6 +66,7 @@ private:
 
     fs::path root_;
     std::vector<char> letters_; // the drives made, in order
+    std::map<char, fs::path> targets_;
     std::unique_ptr<SystemFileServices> files_;
 };
 
