@@ -35,7 +35,8 @@ enum class CopyMode { Replace, Scratch };
 
 struct DriveInfo {
     char letter;        // 'A' .. 'Z'
-    std::string target; // what the drive points at, as the host names it
+    std::string target; // what the drive list shows beside the letter: the folder the drive
+                        // points at on Linux, the volume label on Windows
     bool ready;         // false when the target is missing
 };
 

@@ -221,6 +221,8 @@ std::string Win32FileServices::FullPath(const std::string& path) {
         if (n == 0) throwLastError(path, path);
         if (n < buffer.size()) {
             buffer.resize(n);
+            // A directory's text ends without "\\", as on every other platform; the root keeps it.
+            if (buffer.size() > 3 && buffer.back() == '\\') buffer.pop_back();
             return buffer;
         }
         buffer.resize(n + 1);
@@ -300,7 +302,7 @@ std::vector<std::string> Win32FileServices::Dir(const std::string& pattern) {
 }
 
 void Win32FileServices::replace(const std::string& target, const std::string& dos,
-                                const std::string& data, void* source) {
+                                const std::string& data, void* source, bool durable) {
     const DWORD old = ::GetFileAttributesA(target.c_str());
     if (old != INVALID_FILE_ATTRIBUTES) {
         // Windows refuses to replace a read-only file or a directory.
@@ -330,7 +332,7 @@ void Win32FileServices::replace(const std::string& target, const std::string& do
             copyHandle(static_cast<HANDLE>(source), out.get(), dos, target);
         else
             writeAll(out.get(), data.data(), data.size(), dos, target);
-        if (!::FlushFileBuffers(out.get())) throwLastError(dos, target);
+        if (durable && !::FlushFileBuffers(out.get())) throwLastError(dos, target);
         if (!out.close()) throwLastError(dos, target);
         // The replaced file keeps what it was marked as (hidden, system, archive).
         if (old != INVALID_FILE_ATTRIBUTES) {
@@ -364,7 +366,7 @@ void Win32FileServices::FileCopy(const std::string& source, const std::string& t
         if (!out.close()) throwLastError(target, to);
         return;
     }
-    replace(to, target, {}, in.get());
+    replace(to, target, {}, in.get(), mode == CopyMode::Replace);
 }
 
 void Win32FileServices::Kill(const std::string& path) {
@@ -421,7 +423,7 @@ std::vector<std::string> Win32FileServices::ReadTextLines(const std::string& pat
 
 void Win32FileServices::WriteTextLines(const std::string& path,
                                        const std::vector<std::string>& lines) {
-    replace(fileName(path), path, joinLines(lines), nullptr);
+    replace(fileName(path), path, joinLines(lines), nullptr, true);
 }
 
 void Win32FileServices::CloseAll() {

@@ -45,8 +45,10 @@ private:
     // device names such as CON are refused (75).
     std::string fileName(const std::string& path);
     std::unique_ptr<BinaryFile> open(const std::string& path, bool write);
+    // Replaces `target` whole with `data` or the rest of the file `source` (a HANDLE);
+    // `durable` flushes the new contents to the disk before they take the target's place.
     void replace(const std::string& target, const std::string& dos, const std::string& data,
-                 void* source);
+                 void* source, bool durable);
 
     std::string programDirectory_;
     std::string windowsDirectory_;

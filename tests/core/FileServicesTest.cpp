@@ -84,6 +84,8 @@ TEST_F(FileServicesTest, ProgramDirectoryAndPerDriveCurrentDirectory) {
     files.MakeCurrent(dos("logos"));
     EXPECT_EQ(files.CurrentDirectory(), dos("logos\\"));
     EXPECT_EQ(files.FullPath("a.bmp"), dos("logos\\a.bmp"));
+    EXPECT_EQ(files.FullPath(dos("LOGOS\\.\\")), dos("LOGOS"));
+    EXPECT_EQ(files.FullPath("\\"), dos());
     EXPECT_EQ(files.FullPath(std::string{letter, ':'} + "b\\..\\c.bmp"), dos("logos\\c.bmp"));
 #ifndef _WIN32
     EXPECT_EQ(fs::weakly_canonical(files.hostPath("a.bmp")),
@@ -163,7 +165,11 @@ TEST_F(FileServicesTest, PositionedAccessKeepsTheLengthAndRefusesReadOnlyFiles) 
     EXPECT_EQ(codeOf([&] { files.OpenForRead(dos("missing.bin")); }), ErrCode::FileNotFound);
     fs::create_directories(c / "d.bin");
     EXPECT_EQ(codeOf([&] { files.OpenForRead(dos("d.bin")); }), ErrCode::PathFileAccess);
-#ifndef _WIN32
+#ifdef _WIN32
+    // A device name is no file in any folder.
+    EXPECT_EQ(codeOf([&] { files.OpenForRead(dos("CON")); }), ErrCode::PathFileAccess);
+    EXPECT_EQ(codeOf([&] { files.OpenForWrite(dos("LOGOS\\nul")); }), ErrCode::PathFileAccess);
+#else
     ::mkfifo((c / "p.bin").c_str(), 0644);
     EXPECT_EQ(codeOf([&] { files.OpenForRead(dos("p.bin")); }),
               ErrCode::PathFileAccess); // never opened
@@ -206,6 +212,18 @@ TEST_F(FileServicesTest, CopyReplacesWholeOrNotAtAll) {
     TempSystem::setReadOnly(source);
     files.FileCopy(dos("src.bmp"), dos("copy.bmp"));
     EXPECT_EQ(files.GetAttr(dos("copy.bmp")) & Attr::ReadOnly, 0u);
+}
+
+TEST_F(FileServicesTest, SubDirectoriesAreSortedIgnoringCaseWithoutHiddenOnes) {
+    for (const char* name : {"b", "A", "c", ".hidden"}) fs::create_directories(c / "LOGOS" / name);
+    world.writeText(c / "LOGOS" / "x.txt", "not a folder");
+#ifdef _WIN32
+    // A leading dot hides a folder only on Linux; here the attribute does.
+    TempSystem::setDosAttrib(c / "LOGOS" / ".hidden", Attr::Directory | Attr::Hidden);
+#endif
+    EXPECT_EQ(files.SubDirectories(dos("logos")), (std::vector<std::string>{"A", "b", "c"}));
+    EXPECT_EQ(files.SubDirectories(dos()), std::vector<std::string>{"LOGOS"});
+    EXPECT_THROW(files.SubDirectories(dos("nowhere")), FileError);
 }
 
 TEST_F(FileServicesTest, TextFilesByLineAndDelete) {
