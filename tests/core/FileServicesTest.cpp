@@ -226,6 +226,24 @@ TEST_F(FileServicesTest, SubDirectoriesAreSortedIgnoringCaseWithoutHiddenOnes) {
     EXPECT_THROW(files.SubDirectories(dos("nowhere")), FileError);
 }
 
+TEST_F(FileServicesTest, AFailureNamesThePathAsTheProgramGaveIt) {
+    world.writeText(c / "src.bmp", "x");
+    TempSystem::setReadOnly(world.writeText(c / "WINDOWS" / "logow.sys", "old"));
+    const auto pathOf = [](const std::function<void()>& operation) {
+        try {
+            operation();
+        } catch (const FileError& e) {
+            return e.path();
+        }
+        return std::string("no failure");
+    };
+    const std::string readOnly = dos("windows\\LOGOW.SYS");
+    EXPECT_EQ(pathOf([&] { files.FileCopy(dos("src.bmp"), readOnly); }), readOnly);
+    const std::string noFolder = dos("nodir\\t.ini");
+    EXPECT_EQ(pathOf([&] { files.WriteTextLines(noFolder, {"a"}); }), noFolder);
+    EXPECT_EQ(pathOf([&] { files.OpenForWrite(readOnly); }), readOnly);
+}
+
 TEST_F(FileServicesTest, TextFilesByLineAndDelete) {
     files.WriteTextLines(dos("t.ini"), {"a = 1", "", "b"});
     EXPECT_EQ(TempSystem::readText(c / "t.ini"), "a = 1\r\n\r\nb\r\n");

@@ -1,5 +1,4 @@
 #include "Lifecycle.h"
-#include "ErrorCode.h"
 #include "FakeWindow.h"
 #include "Module1.h"
 #include "TempSystemTest.h"

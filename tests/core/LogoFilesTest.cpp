@@ -1,5 +1,4 @@
 #include "LogoFiles.h"
-#include "ErrorCode.h"
 #include "FakeWindow.h"
 #include "FileError.h"
 #include "TempSystemTest.h"
