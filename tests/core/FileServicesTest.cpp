@@ -226,6 +226,18 @@ TEST_F(FileServicesTest, SubDirectoriesAreSortedIgnoringCaseWithoutHiddenOnes) {
     EXPECT_THROW(files.SubDirectories(dos("nowhere")), FileError);
 }
 
+#ifdef _WIN32
+TEST_F(FileServicesTest, AReplacedFileKeepsItsHiddenAndSystemMarks) {
+    world.writeText(c / "src.bmp", "new");
+    const auto target = world.writeText(c / "logo.sys", "old");
+    ASSERT_TRUE(TempSystem::setDosAttrib(target, Attr::Hidden | Attr::System));
+    files.FileCopy(dos("src.bmp"), dos("logo.sys"));
+    EXPECT_EQ(TempSystem::readText(target), "new");
+    EXPECT_EQ(files.GetAttr(dos("logo.sys")) & (Attr::Hidden | Attr::System),
+              Attr::Hidden | Attr::System);
+}
+#endif
+
 TEST_F(FileServicesTest, AFailureNamesThePathAsTheProgramGaveIt) {
     world.writeText(c / "src.bmp", "x");
     TempSystem::setReadOnly(world.writeText(c / "WINDOWS" / "logow.sys", "old"));
