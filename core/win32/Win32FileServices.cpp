@@ -65,6 +65,8 @@ bool rootReachable(char letter) {
 }
 
 bool driveExists(char letter) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return false;
     return (::GetLogicalDrives() >> (letter - 'A')) & 1u;
 }
 
@@ -221,7 +223,10 @@ std::string Win32FileServices::FullPath(const std::string& path) {
         if (n == 0) throwLastError(path, path);
         if (n < buffer.size()) {
             buffer.resize(n);
-            // A directory's text ends without "\\", as on every other platform; the root keeps it.
+            // The drive letter in upper case, and a directory's text without a final "\\" (the
+            // root keeps it), as the program writes paths everywhere.
+            if (buffer.size() > 1 && buffer[1] == ':' && buffer[0] >= 'a' && buffer[0] <= 'z')
+                buffer[0] = static_cast<char>(buffer[0] - 'a' + 'A');
             if (buffer.size() > 3 && buffer.back() == '\\') buffer.pop_back();
             return buffer;
         }

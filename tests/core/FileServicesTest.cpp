@@ -19,6 +19,7 @@ TEST_F(FileServicesTest, ResolvesNamesIgnoringCaseAndNeverLeavesTheDrive) {
     // ".." at the root stays at the root, whatever the text.
     EXPECT_EQ(world.readThrough(dos("..\\..\\..\\windows\\logow.sys")), "wait");
     EXPECT_EQ(files.FullPath(dos("..\\..")), dos());
+    EXPECT_EQ(files.FullPath(dosPath(static_cast<char>(letter + 32), "Windows")), dos("Windows"));
     // A new name is taken as given.
     files.WriteTextLines(dos("WINDOWS\\New.Bmp"), {"new"});
     std::vector<std::string> names;
