@@ -7,7 +7,7 @@ namespace tavirel {
 using SystemFileServices = Win32FileServices;
 }
 #else
-#include "PosixFileServices.h"
+#include "core/PosixFileServices.h"
 namespace tavirel {
 using SystemFileServices = PosixFileServices;
 }

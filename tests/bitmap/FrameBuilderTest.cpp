@@ -1,10 +1,10 @@
-#include "FrameBuilder.h"
-#include "BmpFile.h"
-#include "ErrorCode.h"
-#include "FileError.h"
-#include "FrameView.h"
-#include "Module1.h"
-#include "TempSystemTest.h"
+#include "bitmap/FrameBuilder.h"
+#include "bitmap/BmpFile.h"
+#include "bitmap/FrameView.h"
+#include "core/FileError.h"
+#include "core/Module1.h"
+#include "tests/support/ErrorCode.h"
+#include "tests/support/TempSystemTest.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ protected:
 
     std::vector<std::uint8_t> logo(std::int32_t width, std::int32_t count) {
         return TempSystem::readBytes(
-            world.bitmap(c / "LOGOS" / "anim.bmp", logoSpec(width, count)));
+            world.bitmap(c / "LOGOS" / "anim.bmp", logoBitmap(width, count)));
     }
     void build(std::int16_t savedCount, std::int16_t paletteSize) {
         FrameContext context{files, m, view, selected, savedCount, paletteSize, header, palette};

@@ -1,6 +1,6 @@
-#include "DosPath.h"
-#include "ErrorCode.h"
-#include "FileError.h"
+#include "core/DosPath.h"
+#include "core/FileError.h"
+#include "tests/support/ErrorCode.h"
 
 #include <gtest/gtest.h>
 

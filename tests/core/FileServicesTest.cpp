@@ -1,6 +1,6 @@
-#include "ErrorCode.h"
-#include "FileError.h"
-#include "TempSystemTest.h"
+#include "core/FileError.h"
+#include "tests/support/ErrorCode.h"
+#include "tests/support/TempSystemTest.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32

@@ -1,7 +1,7 @@
-#include "Lifecycle.h"
-#include "FakeWindow.h"
-#include "Module1.h"
-#include "TempSystemTest.h"
+#include "core/Lifecycle.h"
+#include "core/Module1.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/TempSystemTest.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,9 @@ TEST_F(LifecycleTest, StartWithNothingInstalled) {
 }
 
 TEST_F(LifecycleTest, StartWithInstalledLogosAndSettings) {
-    world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(320));
-    world.bitmap(c / "LOGO.SYS", logoSpec(320));
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(320));
+    world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
+    world.bitmap(c / "LOGO.SYS", logoBitmap(320));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320));
     world.writeText(c / "LOGOS" / "broken.bmp", "not a picture");
     fs::create_directories(c / "LOGOS");
     settings(onDrive("WindowsDirectory = C:\\WINDOWS\r\nRecentDirectory = C:\\LOGOS\r\n"
@@ -65,7 +65,7 @@ TEST_F(LifecycleTest, StartSurvivesWhatCannotBeUsed) {
     EXPECT_EQ(form.CurrentDir, files.ProgramDirectory());
     EXPECT_EQ(m.RecentDirectory, dosPath(d, "GONE\\"));
 
-    world.bitmap(c / "WINDOWS" / "logow.sys", logoSpec(800));
+    world.bitmap(c / "WINDOWS" / "logow.sys", logoBitmap(800));
     FormState form2;
     FakeWindow window2{files, form2};
     window2.paletteSize = 16;
@@ -98,7 +98,7 @@ TEST_F(LifecycleTest, ClosingDeletesExactlyTheFrameFiles) {
 }
 
 TEST_F(LifecycleTest, ApplyInstallsSavesThenConfirmsAndCloses) {
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(640));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     fs::create_directories(c / "WINDOWS");
     life.Form_Load();
     window.SetDirPath(dos("LOGOS"));
@@ -117,7 +117,7 @@ TEST_F(LifecycleTest, ApplyInstallsSavesThenConfirmsAndCloses) {
 }
 
 TEST_F(LifecycleTest, ApplyThatCannotInstallSaysWhichScreenAndStaysOpen) {
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(640));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     const auto wait = world.writeText(c / "WINDOWS" / "logow.sys", "protected");
     TempSystem::setReadOnly(wait);
     life.Form_Load();
@@ -136,7 +136,7 @@ TEST_F(LifecycleTest, ApplyThatCannotInstallSaysWhichScreenAndStaysOpen) {
 }
 
 TEST_F(LifecycleTest, QuitChangesNoFile) {
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(640));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     world.writeText(c / "logo.sys", "start");
     life.Form_Load();
     window.assignments = {dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp")};

@@ -1,4 +1,4 @@
-#include "ErrorCode.h"
+#include "tests/support/ErrorCode.h"
 
 #include "core/FileError.h"
 

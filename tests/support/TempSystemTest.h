@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TempSystem.h"
+#include "tests/support/TempSystem.h"
 
 #include <gtest/gtest.h>
 
