@@ -1,7 +1,5 @@
-#include "app/CommandLine.h"
-#include "core/DriveRouter.h"
 #include "core/Module1.h"
-#include "core/PosixFileServices.h"
+#include "core/SystemFileServices.h"
 #include "ui/Dialogs.h"
 #include "ui/Language.h"
 #include "ui/Program.h"
@@ -10,14 +8,25 @@
 #include <QApplication>
 #include <cstdio>
 
+#ifndef _WIN32
+#include "app/CommandLine.h"
+#include "core/DriveRouter.h"
+#endif
+
 int main(int argc, char* argv[]) {
     const bool ownStyle = tavirel::userChoseStyle(argc, argv);
-    tavirel::PosixFileServices host;
+#ifdef _WIN32
+    // Windows has drive letters of its own.
+    tavirel::SystemFileServices files;
+#else
+    // Drive letters come from drives/ and --drive: folders, or disk images.
+    tavirel::SystemFileServices host;
     tavirel::DriveRouter files(host);
     const tavirel::CommandLineOutcome command = tavirel::handleCommandLine(argc, argv, files);
     std::fputs(command.out.c_str(), stdout);
     std::fputs(command.err.c_str(), stderr);
     if (!command.start) return command.exitCode;
+#endif
     const tavirel::Language language =
         tavirel::chooseLanguage(argc, argv, tavirel::processEnvironment);
     QApplication app(argc, argv);

@@ -259,10 +259,9 @@ bool DriveRouter::IsDirectory(const std::string& path) {
     }
 }
 
-std::string DriveRouter::HostFile(const std::string& path) {
-    const DosPath p = full(path);
-    if (ImageDrive* image = imageDrive(p.drive)) return image->hostFile(p);
-    return host_.HostFile(p.text());
+// The router keeps the current drive and directories, so it completes every path itself.
+std::string DriveRouter::FullPath(const std::string& path) {
+    return full(path).text();
 }
 
 } // namespace tavirel

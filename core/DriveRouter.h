@@ -47,7 +47,7 @@ public:
     std::vector<DriveInfo> Drives() override;
     std::vector<std::string> SubDirectories(const std::string& dir) override;
     bool IsDirectory(const std::string& path) override;
-    std::string HostFile(const std::string& path) override;
+    std::string FullPath(const std::string& path) override;
 
     // The image drive that serves `letter`, or null for a host folder drive.
     ImageDrive* imageDrive(char letter);

@@ -33,14 +33,20 @@ constexpr std::array kErrnoTable{
     ErrnoCode{EISDIR,         ErrCode::PathFileAccess},
     ErrnoCode{EEXIST,         ErrCode::FileExists},
     ErrnoCode{ENOSPC,         ErrCode::DiskFull},
+#ifdef EDQUOT // Linux only
     ErrnoCode{EDQUOT,         ErrCode::DiskFull},
+#endif
     ErrnoCode{EFBIG,          ErrCode::DiskFull},
     ErrnoCode{EMFILE,         ErrCode::TooManyFiles},
     ErrnoCode{ENFILE,         ErrCode::TooManyFiles},
     ErrnoCode{ENXIO,          ErrCode::DeviceUnavailable},
     ErrnoCode{ENODEV,         ErrCode::DeviceUnavailable},
+#ifdef ENOMEDIUM // Linux only
     ErrnoCode{ENOMEDIUM,      ErrCode::DiskNotReady},
+#endif
+#ifdef ESTALE // Linux only
     ErrnoCode{ESTALE,         ErrCode::DiskNotReady},
+#endif
     ErrnoCode{ENOTCONN,       ErrCode::DiskNotReady},
     ErrnoCode{EIO,            ErrCode::DeviceIO},
 };

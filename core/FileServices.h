@@ -38,14 +38,16 @@ enum class CopyMode { Replace, NoReplace, Scratch };
 
 struct DriveInfo {
     char letter;        // 'A' .. 'Z'
-    std::string target; // what the drive points at, as the host names it
+    std::string target; // what the drive list shows beside the letter: the folder the drive
+                        // points at on Linux, the volume label on Windows
     bool ready;         // false when the target is missing
     std::string label;  // the short name the drive list shows, as Windows shows a volume label
 };
 
 // The file services of the operating system, in DOS path texts ("C:\WINDOWS\logow.sys").
-// Every failure is a FileError with the program's error number; code 75 is a write to a
-// read-only file. Names are byte strings exactly as the file system holds them.
+// Every failure is a FileError with the program's error number and the DOS path concerned;
+// code 75 is a write to a read-only file. Names are byte strings exactly as the file system holds
+// them.
 class FileServices {
 public:
     virtual ~FileServices() = default;
@@ -97,8 +99,9 @@ public:
     virtual std::vector<DriveInfo> Drives() = 0;
     virtual std::vector<std::string> SubDirectories(const std::string& dir) = 0;
     virtual bool IsDirectory(const std::string& path) = 0;
-    // The host path of an existing regular file, for the picture decoder.
-    virtual std::string HostFile(const std::string& path) = 0;
+    // The full DOS path that `path` names, with the current drive and the current directory
+    // of its drive applied and "." and ".." resolved ("C:\LOGOS" for "logos" on C:\).
+    virtual std::string FullPath(const std::string& path) = 0;
 };
 
 // A file is present when a directory search for its exact path yields a name.

@@ -3,6 +3,8 @@
 #include "core/Ascii.h"
 #include "core/DosPath.h"
 #include "core/FileError.h"
+#include "core/NameOrder.h"
+#include "core/TextLines.h"
 #include "core/posix/Descriptors.h"
 #include "core/posix/ReplaceFile.h"
 
@@ -394,17 +396,7 @@ std::vector<std::string> PosixFileServices::ReadTextLines(const std::string& pat
         }
         text.append(buffer.data(), static_cast<std::size_t>(n));
     }
-    // CR LF, LF and CR alone each end a line; a last line without an end still counts.
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
+    return splitLines(text);
 }
 
 void PosixFileServices::WriteTextLines(const std::string& path,
@@ -477,8 +469,7 @@ std::vector<std::string> PosixFileServices::SubDirectories(const std::string& di
     }
     ::closedir(handle);
     // A directory list box shows its subdirectories sorted, ignoring case.
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
+    sortIgnoringCase(names);
     return names;
 }
 
@@ -491,10 +482,10 @@ bool PosixFileServices::IsDirectory(const std::string& path) {
     }
 }
 
-std::string PosixFileServices::HostFile(const std::string& path) {
-    const std::string host = hostPath(path);
-    statRegular(host, path);
-    return host;
+std::string PosixFileServices::FullPath(const std::string& path) {
+    return parseDosPath(path, currentDrive_,
+                        [this](char drive) { return currentComponents(drive); })
+        .text();
 }
 
 } // namespace tavirel

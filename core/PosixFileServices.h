@@ -43,7 +43,7 @@ public:
     std::vector<DriveInfo> Drives() override;
     std::vector<std::string> SubDirectories(const std::string& dir) override;
     bool IsDirectory(const std::string& path) override;
-    std::string HostFile(const std::string& path) override;
+    std::string FullPath(const std::string& path) override;
 
     // The host path that a DOS text names; it always lies inside the host root of its drive.
     std::string hostPath(const std::string& dosPath);

@@ -30,3 +30,7 @@ ensure_packages() {
 }
 
 jobs_count() { nproc 2>/dev/null || echo 2; }
+
+# What scripts/test-windows adds: the mingw-w64 cross compiler (the -posix one, whose
+# libstdc++ has std::thread and std::mutex) and Wine to run what it builds.
+TAVIREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)

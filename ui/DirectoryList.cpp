@@ -24,12 +24,9 @@ DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
 void DirectoryList::setPath(const std::string& path) {
     // A text without a drive or a root continues from the current directory, as the system
     // resolves it.
-    const std::string currentDir = fs_->CurrentDirectory();
-    const DosPath target = parseDosPath(path, currentDir.front(), [&](char drive) {
-        return parseDosPath(fs_->CurrentDirectory(drive), drive,
-                            [](char) { return std::vector<std::string>{}; })
-            .components;
-    });
+    const std::string full = fs_->FullPath(path);
+    const DosPath target =
+        parseDosPath(full, full.front(), [](char) { return std::vector<std::string>{}; });
     const std::string text = target.text();
     // Read first: a directory that cannot be listed leaves the list as it was.
     const std::vector<std::string> subdirectories = fs_->SubDirectories(withBackslash(text));

@@ -1,6 +1,8 @@
 #include "bitmap/BmpFile.h"
 #include "core/FileError.h"
+#include "tests/support/ErrorCode.h"
 #include "tests/support/TempSystem.h"
+#include "tests/support/TempSystemTest.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -9,12 +11,8 @@
 namespace tavirel::test {
 namespace {
 
-class BmpFileTest : public ::testing::Test {
+class BmpFileTest : public TempSystemTest {
 protected:
-    TempSystem world;
-    fs::path c = world.drive('C');
-    PosixFileServices& files = world.files();
-
     // A file of `size` bytes, byte i = (i * 7 + 3) mod 256, with a chosen header on top.
     fs::path patterned(const char* name, std::size_t size, const BmpHeader* header = nullptr) {
         std::vector<std::uint8_t> bytes(size);
@@ -48,8 +46,8 @@ TEST_F(BmpFileTest, ReadThenWriteLeavesTheFileAsItWas) {
     const auto file = patterned("a.bmp", 2000);
     const auto before = TempSystem::readBytes(file);
     BmpHeader h;
-    GetBmpInfo(files, "C:\\a.bmp", h);
-    PutBmpInfo(files, "C:\\a.bmp", h);
+    GetBmpInfo(files, dos("a.bmp"), h);
+    PutBmpInfo(files, dos("a.bmp"), h);
     EXPECT_EQ(TempSystem::readBytes(file), before);
 }
 
@@ -59,10 +57,10 @@ TEST_F(BmpFileTest, AnimationCountIsBytes50To53) {
     EXPECT_EQ(std::vector<std::uint8_t>(before.begin() + 50, before.begin() + 54),
               (std::vector<std::uint8_t>{0x14, 0, 0, 0}));
     BmpHeader h;
-    GetBmpInfo(files, "C:\\L.BMP", h);
+    GetBmpInfo(files, dos("L.BMP"), h);
     EXPECT_EQ(h.biClrImportant, 20);
     h.biClrImportant = 12;
-    PutBmpInfo(files, "C:\\l.bmp", h);
+    PutBmpInfo(files, dos("l.bmp"), h);
     auto expected = before;
     expected[50] = 0x0C;
     EXPECT_EQ(TempSystem::readBytes(file), expected);
@@ -106,7 +104,7 @@ TEST_F(BmpFileTest, PaletteReadsTouchExactlyTheColourTable) {
         Palette palette;
         palette.fill(0xDEADBEEF);
         BmpHeader h;
-        GetBmpPalette(files, "C:\\p.bmp", count, h, palette);
+        GetBmpPalette(files, dos("p.bmp"), count, h, palette);
         EXPECT_EQ(h.toBytes(),
                   BmpHeader::fromBytes(*reinterpret_cast<const BmpHeader::Bytes*>(bytes.data()))
                       .toBytes());
@@ -125,7 +123,7 @@ TEST_F(BmpFileTest, PaletteWriteStopsAtTheEndOfTheTable) {
     Palette palette;
     for (std::size_t i = 0; i < 256; ++i)
         palette[i] = static_cast<std::uint32_t>(0x01010101u * (i % 200));
-    PutBmpPalette(files, "C:\\f.bmp", 256, h, palette);
+    PutBmpPalette(files, dos("f.bmp"), 256, h, palette);
     const auto hb = h.toBytes();
     std::copy(hb.begin(), hb.end(), expected.begin());
     std::memcpy(expected.data() + 54, palette.data(), 1024);
@@ -139,7 +137,7 @@ TEST_F(BmpFileTest, ShortFilesReadTheirMissingBytesAsZero) {
     picture.biBitCount = 8;
     patterned("short.bmp", 28, &picture); // cut off before biBitCount
     BmpHeader h;
-    GetBmpInfo(files, "C:\\short.bmp", h);
+    GetBmpInfo(files, dos("short.bmp"), h);
     EXPECT_EQ(h.biWidth, 320);
     EXPECT_EQ(h.biBitCount, 0);
     EXPECT_FALSE(MatchesLogoFormat(h, 320));
@@ -147,7 +145,7 @@ TEST_F(BmpFileTest, ShortFilesReadTheirMissingBytesAsZero) {
     patterned("table.bmp", 54 + 4 * 10);
     Palette palette;
     palette.fill(7);
-    GetBmpPalette(files, "C:\\table.bmp", 16, h, palette);
+    GetBmpPalette(files, dos("table.bmp"), 16, h, palette);
     EXPECT_NE(palette[9], 0u);
     for (std::size_t i = 10; i < 16; ++i) EXPECT_EQ(palette[i], 0u) << i;
     EXPECT_EQ(palette[16], 7u);
@@ -158,22 +156,17 @@ TEST_F(BmpFileTest, ReadOnlyFilesAreReadButNeverWritten) {
     TempSystem::setReadOnly(file);
     const auto before = TempSystem::readBytes(file);
     BmpHeader h;
-    GetBmpInfo(files, "C:\\ro.bmp", h);
+    GetBmpInfo(files, dos("ro.bmp"), h);
     EXPECT_EQ(h.biClrImportant, 3);
     h.biClrImportant = 9;
     for (const auto& write : std::vector<std::function<void()>>{
-             [&] { PutBmpInfo(files, "C:\\ro.bmp", h); },
-             [&] { PutBmpPalette(files, "C:\\ro.bmp", 16, h, Palette{}); }}) {
-        try {
-            write();
-            ADD_FAILURE() << "written";
-        } catch (const FileError& e) {
-            EXPECT_EQ(e.code(), ErrCode::PathFileAccess);
-        }
+             [&] { PutBmpInfo(files, dos("ro.bmp"), h); },
+             [&] { PutBmpPalette(files, dos("ro.bmp"), 16, h, Palette{}); }}) {
+        EXPECT_EQ(codeOf(write), ErrCode::PathFileAccess);
     }
     EXPECT_EQ(TempSystem::readBytes(file), before);
     const BmpHeader kept = h;
-    EXPECT_THROW(GetBmpInfo(files, "C:\\missing.bmp", h), FileError);
+    EXPECT_THROW(GetBmpInfo(files, dos("missing.bmp"), h), FileError);
     EXPECT_EQ(h, kept); // a failed read leaves the record as it was
 }
 

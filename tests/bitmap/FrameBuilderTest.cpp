@@ -3,7 +3,9 @@
 #include "bitmap/FrameView.h"
 #include "core/FileError.h"
 #include "core/Module1.h"
+#include "tests/support/ErrorCode.h"
 #include "tests/support/TempSystem.h"
+#include "tests/support/TempSystemTest.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -46,16 +48,13 @@ public:
     std::function<void(int)> afterHide;
 };
 
-class FrameBuilderTest : public ::testing::Test {
+class FrameBuilderTest : public TempSystemTest {
 protected:
-    TempSystem world;
-    fs::path c = world.drive('C');
-    PosixFileServices& files = world.files();
     Module1 m;
     RecordingView view;
     BmpHeader header;
     Palette palette{};
-    std::string selected = "C:\\LOGOS\\anim.bmp";
+    std::string selected = dos("LOGOS\\anim.bmp");
 
     void SetUp() override { files.MakeCurrent(files.ProgramDirectory()); }
 
@@ -168,24 +167,14 @@ TEST_F(FrameBuilderTest, AFrameThatCannotBeWrittenStaysAPlainCopy) {
 TEST_F(FrameBuilderTest, AFailingCopyEndsTheBuildWithItsCode) {
     logo(640, 12);
     fs::create_directories(frame(5)); // a frame name taken by a directory
-    try {
-        build(12, 16);
-        ADD_FAILURE() << "the build went on";
-    } catch (const FileError& e) {
-        EXPECT_EQ(e.code(), ErrCode::PathFileAccess);
-    }
+    EXPECT_EQ(codeOf([&] { build(12, 16); }), ErrCode::PathFileAccess);
     EXPECT_TRUE(fs::exists(frame(4)));
     EXPECT_FALSE(fs::exists(frame(6)));
     EXPECT_TRUE(view.pictures.empty());
     EXPECT_EQ(view.log.back(), "hourglass"); // the last step is skipped
 
-    selected = "C:\\LOGOS\\missing.bmp";
-    try {
-        build(12, 16);
-        ADD_FAILURE() << "the build went on";
-    } catch (const FileError& e) {
-        EXPECT_EQ(e.code(), ErrCode::FileNotFound);
-    }
+    selected = dos("LOGOS\\missing.bmp");
+    EXPECT_EQ(codeOf([&] { build(12, 16); }), ErrCode::FileNotFound);
 }
 
 TEST_F(FrameBuilderTest, ASecondBuildOverwritesTheFirst) {

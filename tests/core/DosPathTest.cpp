@@ -1,10 +1,13 @@
 #include "core/DosPath.h"
 #include "core/FileError.h"
+#include "tests/support/ErrorCode.h"
 
 #include <gtest/gtest.h>
 
 namespace tavirel {
 namespace {
+
+using test::codeOf;
 
 std::vector<std::string> currentDir(char drive) {
     if (drive == 'C') return {"WINDOWS", "SYSTEM"};
@@ -40,12 +43,8 @@ TEST(DosPath, ParsesDriveRootRelativeAndDotComponents) {
 TEST(DosPath, RejectsTextsThatNameNoDrive) {
     for (const std::string& text :
          std::vector<std::string>{"1:\\x", "?:\\", std::string("C:\\a\0b", 6)}) {
-        try {
-            parseDosPath(text, 'C', currentDir);
-            ADD_FAILURE() << text;
-        } catch (const FileError& e) {
-            EXPECT_EQ(e.code(), ErrCode::BadFileName);
-        }
+        EXPECT_EQ(codeOf([&] { parseDosPath(text, 'C', currentDir); }), ErrCode::BadFileName)
+            << text;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/LogoFiles.h"
 #include "core/Module1.h"
 #include "core/Settings.h"
+#include "tests/support/ErrorCode.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/NoFrameView.h"
 #include "tests/support/TempSystem.h"
@@ -15,14 +16,17 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 namespace tavirel::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+#ifndef _WIN32
 // A small tmpfs, filled up once the world on it has been written. Only root may mount it.
 class FullDisk {
 public:
@@ -46,26 +50,29 @@ private:
     fs::path at_;
     bool mounted_ = false;
 };
+#endif
 
-// The world of one case: drive C: with installed logos, a logo to install, settings.
+// The world of one case: a drive with installed logos, a logo to install, settings.
 struct World {
     explicit World(const fs::path& parent) : sys(parent) {
-        c = sys.drive('C');
+        c = sys.drive(letter);
         sys.bitmap(c / "LOGO.SYS", logoBitmap(640, 0));
         sys.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(640, 0));
         sys.bitmap(c / "WINDOWS" / "LOGOS.SYS", logoBitmap(640, 0));
         auto picture = logoBitmap(640, 3);
         picture.colours[1] = 0x102030; // differs from the installed ones
         source = sys.bitmap(c / "LOGOS" / "new.bmp", picture);
-        ini = sys.writeText(sys.program() / "Tavirel.ini", "WindowsDirectory = C:\\WINDOWS\\\r\n");
+        ini = sys.writeText(sys.program() / "Tavirel.ini",
+                            onDriveOf(letter, "WindowsDirectory = C:\\WINDOWS\\\r\n"));
         files().MakeCurrent(files().ProgramDirectory());
-        m.RootDirectory = "C:\\";
-        m.WindowsDirectory = "C:\\WINDOWS\\";
-        form.CurrentDir = "C:\\LOGOS\\";
+        m.RootDirectory = dos();
+        m.WindowsDirectory = dos("WINDOWS\\");
+        form.CurrentDir = dos("LOGOS\\");
         window.lifecycle = &life;
-        window.assignments = {"C:\\LOGOS\\new.bmp", "C:\\LOGOS\\new.bmp", ""};
+        window.assignments = {dos("LOGOS\\new.bmp"), dos("LOGOS\\new.bmp"), ""};
     }
-    PosixFileServices& files() { return sys.files(); }
+    SystemFileServices& files() { return sys.files(); }
+    std::string dos(std::string_view rest = {}) const { return dosPath(letter, rest); }
     std::map<fs::path, Bytes> snapshot() const {
         std::map<fs::path, Bytes> all;
         for (const auto& e : fs::recursive_directory_iterator(sys.root()))
@@ -75,21 +82,13 @@ struct World {
     }
 
     TempSystem sys;
+    char letter = sys.freeLetter();
     fs::path c, source, ini;
     Module1 m;
     FormState form;
     FakeWindow window{sys.files(), form};
     Lifecycle life{sys.files(), m, form, window};
 };
-
-std::string codeText(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const FileError& e) {
-        return "code " + std::to_string(e.code());
-    }
-    return "ok";
-}
 
 // What each operation does, and what its user sees: the messages, or the failure's code.
 // clang-format off
@@ -100,22 +99,22 @@ const std::map<std::string, std::function<std::string(World&)>> kOperations{
          for (const auto& message : w.window.messages) seen += message;
          return seen; }},
     {"save settings", [](World& w) {
-         w.m.RecentDirectory = "C:\\LOGOS\\";
+         w.m.RecentDirectory = w.dos("LOGOS\\");
          SaveData(w.files(), w.m);
          return std::string("silent"); }},
     {"header write-back", [](World& w) {
          return codeText([&] {
              BmpHeader h;
-             GetBmpInfo(w.files(), "C:\\LOGOS\\new.bmp", h);
+             GetBmpInfo(w.files(), w.dos("LOGOS\\new.bmp"), h);
              h.biClrImportant = 9;
-             PutBmpInfo(w.files(), "C:\\LOGOS\\new.bmp", h);
+             PutBmpInfo(w.files(), w.dos("LOGOS\\new.bmp"), h);
          }); }},
     {"frame build", [](World& w) {
          return codeText([&] {
              NoFrameView view;
              BmpHeader h;
              Palette p{};
-             const std::string selected = "C:\\LOGOS\\new.bmp";
+             const std::string selected = w.dos("LOGOS\\new.bmp");
              FrameContext context{w.files(), w.m, view, selected, 3, 16, h, p};
              BuildFrames(context);
          }); }},
@@ -148,40 +147,45 @@ const auto replaceWithDirectory = [](const fs::path& p) {
     fs::remove(p);
     fs::create_directories(p);
 };
-const auto danglingC = [](World& w) {
-    fs::remove(w.sys.program() / "drives" / "c");
-    fs::create_directory_symlink(w.sys.root() / "unplugged", w.sys.program() / "drives" / "c");
-};
+const auto danglingC = [](World& w) { w.sys.unplug(w.letter); };
+#ifdef _WIN32
+// Windows writes into a read-only folder: the attribute only marks it.
+constexpr bool kWritesIntoReadOnlyFolders = true;
+#else
 // As root a read-only folder is still written, as Windows writes into one.
-const std::string kWritableAsRoot = ::geteuid() == 0 ? "ok" : "code 70";
+const bool kWritesIntoReadOnlyFolders = ::geteuid() == 0;
+#endif
+const std::string kWritableAsRoot = kWritesIntoReadOnlyFolders ? "ok" : "code 70";
+// A drive whose folder went away is not ready; Wine shows it as no drive at all.
+const std::string kNotReady = TempSystem::missingFolderIsNotReady() ? "71" : "68";
 
 // clang-format off
 const std::vector<FaultCase> kCases{
     {"apply", "read-only target",        [](World& w) { readOnly(w.c / "WINDOWS" / "LOGOW.SYS"); },
         cannotInstall("\nしばらくお待ち下さい（ErrCode=75)")},
     {"apply", "read-only directory",     [](World& w) { readOnlyDir(w.c / "WINDOWS"); },
-        ::geteuid() == 0 ? kDone : cannotInstall("\nしばらくお待ち下さい（ErrCode=70)")},
+        kWritesIntoReadOnlyFolders ? kDone : cannotInstall("\nしばらくお待ち下さい（ErrCode=70)")},
     {"apply", "missing source",          [](World& w) { fs::remove(w.source); },
         cannotInstall("\n起動時の画面（ErrCode=53)\nしばらくお待ち下さい（ErrCode=53)")},
     {"apply", "drive not ready",         danglingC,
-        cannotInstall("\n起動時の画面（ErrCode=71)\nしばらくお待ち下さい（ErrCode=71)")},
+        cannotInstall("\n起動時の画面（ErrCode=" + kNotReady + ")\nしばらくお待ち下さい（ErrCode=" + kNotReady + ")")},
     {"apply", "target is a directory",   [](World& w) { replaceWithDirectory(w.c / "LOGO.SYS"); },
         cannotInstall("\n起動時の画面（ErrCode=75)")},
     {"apply", "source deleted after assignment", [](World& w) {
-         w.window.assignments = {"", "C:\\LOGOS\\new.bmp", "C:\\LOGOS\\gone.bmp"}; },
+         w.window.assignments = {"", w.dos("LOGOS\\new.bmp"), w.dos("LOGOS\\gone.bmp")}; },
         cannotInstall("\n電源を切る準備ができました（ErrCode=53)")},
     {"save settings", "read-only target",      [](World& w) { readOnly(w.ini); },                         "silent"},
     {"save settings", "read-only directory",   [](World& w) { readOnlyDir(w.sys.program()); },            "silent"},
     {"save settings", "target is a directory", [](World& w) { replaceWithDirectory(w.ini); },             "silent"},
     {"header write-back", "read-only target",  [](World& w) { readOnly(w.source); },                      "code 75"},
     {"header write-back", "missing source",    [](World& w) { fs::remove(w.source); },                    "code 53"},
-    {"header write-back", "drive not ready",   danglingC,                                                  "code 71"},
+    {"header write-back", "drive not ready",   danglingC,                                                  "code " + kNotReady},
     {"header write-back", "target is a directory", [](World& w) { replaceWithDirectory(w.source); },      "code 75"},
     {"frame build", "read-only target",        [](World& w) { w.sys.writeText(w.sys.program() / "_Dmy2.bmp", "old frame");
                                                               readOnly(w.sys.program() / "_Dmy2.bmp"); }, "code 75"},
     {"frame build", "read-only directory",     [](World& w) { readOnlyDir(w.sys.program()); },            kWritableAsRoot},
     {"frame build", "missing source",          [](World& w) { fs::remove(w.source); },                    "code 53"},
-    {"frame build", "drive not ready",         danglingC,                                                  "code 71"},
+    {"frame build", "drive not ready",         danglingC,                                                  "code " + kNotReady},
     {"frame build", "target is a directory",   [](World& w) { replaceWithDirectory(w.sys.program() / "_Dmy0.bmp"); }, "code 75"},
     {"backup", "read-only directory",          [](World& w) { readOnlyDir(w.c); },                        kWritableAsRoot},
     {"backup", "target is a directory",        [](World& w) { replaceWithDirectory(w.c / "logo.bmp"); },  "code 75"},
@@ -205,7 +209,9 @@ void expectWholeOrUntouched(World& w, const std::map<fs::path, Bytes>& before,
         if (logo) {
             EXPECT_EQ(now->second, installed) << label << ": " << path;
         } else if (path == w.ini) {
-            EXPECT_EQ(TempSystem::readText(path).rfind("RootDirectory = C:\\\r\n", 0), 0u) << label;
+            EXPECT_EQ(TempSystem::readText(path).rfind("RootDirectory = " + w.dos() + "\r\n", 0),
+                      0u)
+                << label;
         } else if (path == w.source) {
             Bytes header = old; // the count written, nothing else
             header[50] = 9;
@@ -243,6 +249,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrixTest, ::testing::ValuesIn(kCases), c
 
 // A full disk: nothing new fits, so every copy fails and the old files stay as they were.
 TEST(FaultMatrixFullDisk, EveryWriteFailsWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a small full disk is made with a Linux tmpfs";
+#else
     TempSystem outer;
     FullDisk disk(outer.root() / "full");
     if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
@@ -263,6 +272,7 @@ TEST(FaultMatrixFullDisk, EveryWriteFailsWhole) {
         expectWholeOrUntouched(w, before, operation);
         fs::remove(outer.root() / "full" / "filler");
     }
+#endif
 }
 
 } // namespace

@@ -2,17 +2,15 @@
 #include "core/Module1.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/TempSystem.h"
+#include "tests/support/TempSystemTest.h"
 
 #include <gtest/gtest.h>
 
 namespace tavirel::test {
 namespace {
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public TempSystemTest {
 protected:
-    TempSystem world;
-    fs::path c = world.drive('C');
-    PosixFileServices& files = world.files();
     FormState form;
     FakeWindow window{files, form};
     Module1 m;
@@ -29,7 +27,7 @@ TEST_F(LifecycleTest, StartWithNothingInstalled) {
     EXPECT_EQ(form.LogoWidth, 640);
     EXPECT_EQ(form.SystemLogoWidth, 640);
     EXPECT_EQ(window.paletteSize, 16);
-    EXPECT_EQ(m.RootDirectory, "C:\\"); // from the Windows directory
+    EXPECT_EQ(m.RootDirectory, dos()); // from the Windows directory
     EXPECT_EQ(files.CurrentDirectory(), files.ProgramDirectory());
     EXPECT_EQ(window.drivePath, files.ProgramDirectory());
     EXPECT_EQ(form.CurrentDir, files.ProgramDirectory());
@@ -42,30 +40,31 @@ TEST_F(LifecycleTest, StartWithInstalledLogosAndSettings) {
     world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320));
     world.writeText(c / "LOGOS" / "broken.bmp", "not a picture");
     fs::create_directories(c / "LOGOS");
-    settings("WindowsDirectory = C:\\WINDOWS\r\nRecentDirectory = C:\\LOGOS\r\n"
-             "StartBmpFile = C:\\LOGOS\\a.bmp\r\nWaitBmpFile = C:\\LOGOS\\broken.bmp\r\n"
-             "ShutOutBmpFile = C:\\LOGOS\\gone.bmp\r\n");
+    settings(onDrive("WindowsDirectory = C:\\WINDOWS\r\nRecentDirectory = C:\\LOGOS\r\n"
+                     "StartBmpFile = C:\\LOGOS\\a.bmp\r\nWaitBmpFile = C:\\LOGOS\\broken.bmp\r\n"
+                     "ShutOutBmpFile = C:\\LOGOS\\gone.bmp\r\n"));
     life.Form_Load();
     EXPECT_EQ(form.LogoWidth, 320);
     EXPECT_EQ(form.SystemLogoWidth, 320);
     EXPECT_EQ(window.paletteSize, 256);
-    EXPECT_EQ(form.CurrentDir, "C:\\LOGOS\\");
-    EXPECT_EQ(window.previews, (std::array<std::string, 3>{"C:\\LOGOS\\a.bmp", "", ""}));
-    EXPECT_EQ(window.assignments[2], "C:\\LOGOS\\gone.bmp");
+    EXPECT_EQ(form.CurrentDir, dos("LOGOS\\"));
+    EXPECT_EQ(window.previews, (std::array<std::string, 3>{dos("LOGOS\\a.bmp"), "", ""}));
+    EXPECT_EQ(window.assignments[2], dos("LOGOS\\gone.bmp"));
     EXPECT_EQ(TempSystem::readBytes(c / "logo.bmp"), TempSystem::readBytes(c / "LOGO.SYS"));
 }
 
 TEST_F(LifecycleTest, StartSurvivesWhatCannotBeUsed) {
     world.writeText(c / "WINDOWS" / "logow.sys", "cannot be decoded");
-    world.danglingDrive('D');
-    settings("WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = D:\\GONE\\\r\n"
-             "StartBmpFile = D:\\x.bmp\r\n");
+    const char d = world.freeLetter(static_cast<char>(letter + 1));
+    world.danglingDrive(d);
+    settings(onDrive("WindowsDirectory = C:\\WINDOWS\\\r\n") + "RecentDirectory = " +
+             dosPath(d, "GONE\\") + "\r\nStartBmpFile = " + dosPath(d, "x.bmp") + "\r\n");
     window.paletteSize = 99; // so that a width left at 640 shows as a new size of 16
     life.Form_Load();
     EXPECT_EQ(form.LogoWidth, 640);
     EXPECT_EQ(window.paletteSize, 16);
     EXPECT_EQ(form.CurrentDir, files.ProgramDirectory());
-    EXPECT_EQ(m.RecentDirectory, "D:\\GONE\\");
+    EXPECT_EQ(m.RecentDirectory, dosPath(d, "GONE\\"));
 
     world.bitmap(c / "WINDOWS" / "logow.sys", logoBitmap(800));
     FormState form2;
@@ -103,16 +102,17 @@ TEST_F(LifecycleTest, ApplyInstallsSavesThenConfirmsAndCloses) {
     world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     fs::create_directories(c / "WINDOWS");
     life.Form_Load();
-    window.SetDirPath("C:\\LOGOS");
-    window.assignments[1] = "C:\\LOGOS\\a.bmp";
+    window.SetDirPath(dos("LOGOS"));
+    window.assignments[1] = dos("LOGOS\\a.bmp");
     life.cmdOK_Click();
     EXPECT_EQ(TempSystem::readBytes(c / "WINDOWS" / "logow.sys"),
               TempSystem::readBytes(c / "LOGOS" / "a.bmp"));
     EXPECT_FALSE(fs::exists(c / "logo.sys"));
-    EXPECT_EQ(TempSystem::readText(world.program() / "Tavirel.ini"),
-              "RootDirectory = C:\\\r\nWindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = "
-              "C:\\LOGOS\\\r\n"
-              "StartBmpFile = \r\nWaitBmpFile = C:\\LOGOS\\a.bmp\r\nShutOutBmpFile = \r\n");
+    EXPECT_EQ(
+        TempSystem::readText(world.program() / "Tavirel.ini"),
+        onDrive("RootDirectory = C:\\\r\nWindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = "
+                "C:\\LOGOS\\\r\n"
+                "StartBmpFile = \r\nWaitBmpFile = C:\\LOGOS\\a.bmp\r\nShutOutBmpFile = \r\n"));
     EXPECT_EQ(window.messages, std::vector<std::string>{"LOGO変更|設定が完了しました。"});
     EXPECT_TRUE(window.ended);
 }
@@ -122,7 +122,7 @@ TEST_F(LifecycleTest, ApplyThatCannotInstallSaysWhichScreenAndStaysOpen) {
     const auto wait = world.writeText(c / "WINDOWS" / "logow.sys", "protected");
     TempSystem::setReadOnly(wait);
     life.Form_Load();
-    window.assignments = {"C:\\LOGOS\\a.bmp", "C:\\LOGOS\\a.bmp", ""};
+    window.assignments = {dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp"), ""};
     life.cmdOK_Click();
     EXPECT_EQ(
         window.messages,
@@ -132,7 +132,7 @@ TEST_F(LifecycleTest, ApplyThatCannotInstallSaysWhichScreenAndStaysOpen) {
     EXPECT_EQ(TempSystem::readText(wait), "protected");
     EXPECT_TRUE(fs::exists(c / "logo.sys"));
     EXPECT_NE(TempSystem::readText(world.program() / "Tavirel.ini")
-                  .find("StartBmpFile = C:\\LOGOS\\a.bmp\r\nWaitBmpFile = \r\n"),
+                  .find(onDrive("StartBmpFile = C:\\LOGOS\\a.bmp\r\nWaitBmpFile = \r\n")),
               std::string::npos);
 }
 
@@ -140,7 +140,7 @@ TEST_F(LifecycleTest, QuitChangesNoFile) {
     world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     world.writeText(c / "logo.sys", "start");
     life.Form_Load();
-    window.assignments = {"C:\\LOGOS\\a.bmp", "C:\\LOGOS\\a.bmp", "C:\\LOGOS\\a.bmp"};
+    window.assignments = {dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp")};
     life.cmdESC_Click();
     EXPECT_EQ(TempSystem::readText(c / "logo.sys"), "start");
     EXPECT_FALSE(fs::exists(c / "WINDOWS" / "logow.sys"));

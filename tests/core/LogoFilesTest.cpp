@@ -2,24 +2,22 @@
 #include "core/FileError.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/TempSystem.h"
+#include "tests/support/TempSystemTest.h"
 
 #include <gtest/gtest.h>
 
 namespace tavirel::test {
 namespace {
 
-class LogoFilesTest : public ::testing::Test {
+class LogoFilesTest : public TempSystemTest {
 protected:
-    TempSystem world;
-    fs::path c = world.drive('C');
-    PosixFileServices& files = world.files();
     FormState form;
     FakeWindow window{files, form};
     Module1 m;
 
     void SetUp() override {
-        m.WindowsDirectory = "C:\\WINDOWS\\";
-        m.RootDirectory = "C:\\";
+        m.WindowsDirectory = dos("WINDOWS\\");
+        m.RootDirectory = dos();
         fs::create_directories(c / "WINDOWS");
     }
 };
@@ -54,14 +52,15 @@ TEST_F(LogoFilesTest, FormatDetectionPrefersTheWaitLogo) {
 TEST_F(LogoFilesTest, FindLogoSysSearchesFromJDownAndFindsHiddenFiles) {
     EXPECT_EQ(FindLogoSys(files), "");
     world.writeText(c / "LOGO.SYS", "c");
-    EXPECT_EQ(FindLogoSys(files), "C:\\");
-    const fs::path d = world.drive('D');
+    EXPECT_EQ(FindLogoSys(files), dos());
+    const char later = world.freeLetter(static_cast<char>(letter + 1));
+    const fs::path d = world.drive(later);
     world.writeText(d / ".hidden", "");
     world.writeText(d / "logo.sys", "d");
-    EXPECT_EQ(FindLogoSys(files), "D:\\");
+    EXPECT_EQ(FindLogoSys(files), dosPath(later));
     world.danglingDrive('J');
     world.writeText(world.drive('K') / "logo.sys", "k"); // beyond J: is not searched
-    EXPECT_EQ(FindLogoSys(files), "D:\\");
+    EXPECT_EQ(FindLogoSys(files), dosPath(later));
 }
 
 TEST_F(LogoFilesTest, BackupIsMadeOnceAndOnlyOfAPresentStartLogo) {
@@ -73,11 +72,12 @@ TEST_F(LogoFilesTest, BackupIsMadeOnceAndOnlyOfAPresentStartLogo) {
     EXPECT_EQ(TempSystem::readText(c / "logo.bmp"), "first");
 
     // A hidden start logo is found by the drive search but is not present for the backup.
-    const fs::path d = world.drive('D');
+    const char later = world.freeLetter(static_cast<char>(letter + 1));
+    const fs::path d = world.drive(later);
     world.writeText(d / "logo.sys", "hidden");
     if (!TempSystem::setDosAttrib(d / "logo.sys", 0x2)) GTEST_SKIP() << "no user xattrs here";
     m.RootDirectory = FindLogoSys(files);
-    EXPECT_EQ(m.RootDirectory, "D:\\");
+    EXPECT_EQ(m.RootDirectory, dosPath(later));
     BackupStartLogo(files, m);
     EXPECT_FALSE(fs::exists(d / "logo.bmp"));
 }
@@ -87,14 +87,14 @@ TEST_F(LogoFilesTest, InstallCopiesAssignedSlotsOnly) {
     world.writeText(c / "WINDOWS" / "logos.sys", "old shutdown");
     world.writeText(c / "LOGOS" / "w.bmp", "wait bitmap");
     m.BmpFiles = {"keep0", "old1", "keep2"};
-    form.CurrentDir = "C:\\LOGOS\\";
-    window.assignments[1] = "C:\\LOGOS\\w.bmp";
+    form.CurrentDir = dos("LOGOS\\");
+    window.assignments[1] = dos("LOGOS\\w.bmp");
     EXPECT_TRUE(InstallLogos(files, m, form, window).empty());
     EXPECT_EQ(TempSystem::readText(c / "WINDOWS" / "logow.sys"), "wait bitmap");
     EXPECT_EQ(TempSystem::readText(c / "logo.sys"), "old start");
     EXPECT_EQ(TempSystem::readText(c / "WINDOWS" / "logos.sys"), "old shutdown");
-    EXPECT_EQ(m.BmpFiles, (std::array<std::string, 3>{"keep0", "C:\\LOGOS\\w.bmp", "keep2"}));
-    EXPECT_EQ(m.RecentDirectory, "C:\\LOGOS\\");
+    EXPECT_EQ(m.BmpFiles, (std::array<std::string, 3>{"keep0", dos("LOGOS\\w.bmp"), "keep2"}));
+    EXPECT_EQ(m.RecentDirectory, dos("LOGOS\\"));
 }
 
 TEST_F(LogoFilesTest, InstallCreatesMissingLogosAndReportsFailedSlots) {
@@ -102,7 +102,7 @@ TEST_F(LogoFilesTest, InstallCreatesMissingLogosAndReportsFailedSlots) {
     const auto shutdown = world.writeText(c / "WINDOWS" / "logos.sys", "protected");
     TempSystem::setReadOnly(shutdown);
     m.BmpFiles = {"", "old1", "old2"};
-    window.assignments = {"C:\\LOGOS\\a.bmp", "C:\\LOGOS\\gone.bmp", "C:\\LOGOS\\a.bmp"};
+    window.assignments = {dos("LOGOS\\a.bmp"), dos("LOGOS\\gone.bmp"), dos("LOGOS\\a.bmp")};
     const auto failures = InstallLogos(files, m, form, window);
     EXPECT_EQ(TempSystem::readText(c / "logo.sys"), "A"); // created
     EXPECT_EQ(TempSystem::readText(shutdown), "protected");
@@ -112,7 +112,7 @@ TEST_F(LogoFilesTest, InstallCreatesMissingLogosAndReportsFailedSlots) {
     EXPECT_EQ(failures[1].slot, 2);
     EXPECT_EQ(failures[1].code, ErrCode::PathFileAccess);
     // Only the slot that was really installed records its bitmap.
-    EXPECT_EQ(m.BmpFiles, (std::array<std::string, 3>{"C:\\LOGOS\\a.bmp", "old1", "old2"}));
+    EXPECT_EQ(m.BmpFiles, (std::array<std::string, 3>{dos("LOGOS\\a.bmp"), "old1", "old2"}));
 }
 
 } // namespace

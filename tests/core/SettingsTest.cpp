@@ -39,7 +39,7 @@ TEST(SplitKey, TrimsBlanksUpperCasesAndKeepsTheRestOfTheLine) {
 class SettingsTest : public ::testing::Test {
 protected:
     TempSystem world;
-    PosixFileServices& files = world.files();
+    SystemFileServices& files = world.files();
     FormState form;
     FakeWindow window{files, form};
     Module1 m;

@@ -305,7 +305,7 @@ public:
         return real_.SubDirectories(dir);
     }
     bool IsDirectory(const std::string& path) override { return real_.IsDirectory(path); }
-    std::string HostFile(const std::string& path) override { return real_.HostFile(path); }
+    std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
 
 private:
     FileServices& real_;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tavirel::test {
+
+// The error code of this call: the code of the FileError it fails with, 0 when it succeeds.
+int codeOf(const std::function<void()>& operation);
+// The same as a text: "code 75", or "ok".
+std::string codeText(const std::function<void()>& operation);
+
+} // namespace tavirel::test
