@@ -1,6 +1,7 @@
 #include "core/DriveRouter.h"
 
 #include "core/FileError.h"
+#include "core/TextLines.h"
 #include "core/image/ImageError.h"
 #include "core/posix/HostWrite.h"
 
@@ -14,20 +15,6 @@
 namespace tavirel {
 
 namespace {
-
-std::vector<std::string> splitLines(const std::string& text) {
-    // CR LF, LF and CR alone each end a line; a last line without an end still counts.
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
 
 std::string realPath(const std::string& path) {
     std::array<char, PATH_MAX> buffer{};

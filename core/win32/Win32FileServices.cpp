@@ -474,7 +474,8 @@ std::vector<DriveInfo> Win32FileServices::Drives() {
             ::GetDriveTypeA(root) != DRIVE_NO_ROOT_DIR &&
             ::GetVolumeInformationA(root, label.data(), static_cast<DWORD>(label.size()), nullptr,
                                     nullptr, nullptr, nullptr, 0);
-        drives.push_back({letter, ready ? std::string(label.data()) : std::string(), ready});
+        // The drive list shows the volume label, as Explorer does; the root is the target.
+        drives.push_back({letter, root, ready, ready ? std::string(label.data()) : std::string()});
     }
     return drives;
 }
