@@ -99,6 +99,40 @@ TEST_F(ImageDriveTest, ListsNormalFilesOnlyAndReadsThemWhole) {
     EXPECT_TRUE(drives[0].ready);
 }
 
+TEST_F(ImageDriveTest, AListingReadsTheFolderOnceNotOnceAFile) {
+    const fs::path many = world.root() / "many";
+    for (int i = 0; i < 60; ++i)
+        TempSystem::bitmap(many / ("logo" + std::to_string(i) + ".bmp"), logoBitmap(320, i % 5));
+    images::makeDir(image, at, "/MANY");
+    for (int i = 0; i < 60; ++i)
+        images::copyIn(image, at, many / ("logo" + std::to_string(i) + ".bmp"),
+                       "/MANY/logo" + std::to_string(i) + ".bmp");
+    // What the window does: the folder's names, then the header of each.
+    const auto listAll = [&] {
+        const auto names = files->Dir("C:\\MANY\\*.bmp");
+        for (const std::string& name : names) {
+            std::vector<std::uint8_t> header(54);
+            files->OpenForRead("C:\\MANY\\" + name)->readAt(0, header.data(), header.size());
+            const auto expected = encodeBitmap(logoBitmap(320, std::stoi(name.substr(4)) % 5));
+            EXPECT_TRUE(std::equal(header.begin(), header.end(), expected.begin())) << name;
+        }
+        return names.size();
+    };
+    ImageDrive* drive = files->imageDrive('C');
+    ASSERT_NE(drive, nullptr);
+    const int before = drive->mtoolsStarted();
+    EXPECT_EQ(listAll(), 60u);
+    // mattrib, mdir and mshowfat for the folder, and for each folder above it.
+    EXPECT_LE(drive->mtoolsStarted() - before, 6);
+    const int listed = drive->mtoolsStarted();
+    EXPECT_EQ(listAll(), 60u);
+    EXPECT_EQ(drive->mtoolsStarted(), listed) << "read again from what the listing kept";
+    // A write drops what was read: the next listing sees the new file.
+    TempSystem::bitmap(d / "new.bmp", logoBitmap(320, 60 % 5));
+    files->FileCopy("D:\\new.bmp", "C:\\MANY\\logo60.bmp");
+    EXPECT_EQ(listAll(), 61u);
+}
+
 TEST_F(ImageDriveTest, CopiesBetweenTheImageAndHostFolders) {
     // A logo in the image to a host folder (the frame files), and a host bitmap into the image.
     files->FileCopy("C:\\LOGOS\\sunrise.bmp", "D:\\frame.bmp", CopyMode::Scratch);
@@ -125,6 +159,45 @@ TEST_F(ImageDriveTest, CopiesBetweenTheImageAndHostFolders) {
     files->WriteTextLines("C:\\LOGOS\\notes.txt", {"a", "b"});
     EXPECT_EQ(inImage("/LOGOS/notes.txt"), bytesOf("a\r\nb\r\n"));
     EXPECT_EQ(clean(), "clean");
+}
+
+TEST_F(ImageDriveTest, WritesEveryKindOfImageAndKeepsItsContainer) {
+    const fs::path dir = world.root();
+    images::floppy(dir / "floppy.img");
+    images::mbrDisk(dir / "fat32.img", 32);
+    images::mbrDisk(dir / "disk.vhd", 16, 20);
+    images::appendVhdFooter(dir / "disk.vhd", true);
+    images::mbrDisk(dir / "raw.img", 16, 20);
+    images::vdiAround(dir / "raw.img", dir / "disk.vdi", true);
+    struct Case {
+        const char* file;
+        std::uint64_t offset;
+    };
+    const Case cases[] = {{"floppy.img", 0},
+                          {"fat32.img", images::kPartitionOffset},
+                          {"disk.vhd", images::kPartitionOffset},
+                          {"disk.vdi", images::kPartitionOffset + 4096}};
+    TempSystem::bitmap(d / "new.bmp", logoBitmap(640, 8));
+    for (const Case& c : cases) {
+        const fs::path path = dir / c.file;
+        const auto before = TempSystem::readBytes(path);
+        files->mapDrive('E', path.string());
+        files->FileCopy("D:\\new.bmp", "E:\\LOGO.SYS");
+        files->FileCopy("D:\\new.bmp", "E:\\LOGO.SYS"); // once more, over the first
+        EXPECT_EQ(images::readOut(path, c.offset, "/LOGO.SYS"), encodeBitmap(logoBitmap(640, 8)))
+            << c.file;
+        EXPECT_EQ(files->Dir("E:\\*.SYS"), std::vector<std::string>{"LOGO.SYS"}) << c.file;
+        std::string report;
+        EXPECT_TRUE(images::fsckClean(path, c.offset, &report)) << c.file << report;
+        // The partition table, the VDI header and the VHD footer are not touched; the file
+        // keeps its size.
+        const auto after = TempSystem::readBytes(path);
+        ASSERT_EQ(after.size(), before.size()) << c.file;
+        if (c.offset > 0) {
+            EXPECT_TRUE(std::equal(before.begin(), before.begin() + 4096, after.begin())) << c.file;
+        }
+        EXPECT_TRUE(std::equal(before.end() - 512, before.end(), after.end() - 512)) << c.file;
+    }
 }
 
 TEST_F(ImageDriveTest, KeepsReadOnlyHiddenAndSystemFiles) {
