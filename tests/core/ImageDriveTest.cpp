@@ -127,6 +127,45 @@ TEST_F(ImageDriveTest, CopiesBetweenTheImageAndHostFolders) {
     EXPECT_EQ(clean(), "clean");
 }
 
+TEST_F(ImageDriveTest, WritesEveryKindOfImageAndKeepsItsContainer) {
+    const fs::path dir = world.root();
+    images::floppy(dir / "floppy.img");
+    images::mbrDisk(dir / "fat32.img", 32);
+    images::mbrDisk(dir / "disk.vhd", 16, 20);
+    images::appendVhdFooter(dir / "disk.vhd", true);
+    images::mbrDisk(dir / "raw.img", 16, 20);
+    images::vdiAround(dir / "raw.img", dir / "disk.vdi", true);
+    struct Case {
+        const char* file;
+        std::uint64_t offset;
+    };
+    const Case cases[] = {{"floppy.img", 0},
+                          {"fat32.img", images::kPartitionOffset},
+                          {"disk.vhd", images::kPartitionOffset},
+                          {"disk.vdi", images::kPartitionOffset + 4096}};
+    TempSystem::bitmap(d / "new.bmp", logoSpec(640, 8));
+    for (const Case& c : cases) {
+        const fs::path path = dir / c.file;
+        const auto before = TempSystem::readBytes(path);
+        files->mapDrive('E', path.string());
+        files->FileCopy("D:\\new.bmp", "E:\\LOGO.SYS");
+        files->FileCopy("D:\\new.bmp", "E:\\LOGO.SYS"); // once more, over the first
+        EXPECT_EQ(images::readOut(path, c.offset, "/LOGO.SYS"), encodeBitmap(logoSpec(640, 8)))
+            << c.file;
+        EXPECT_EQ(files->Dir("E:\\*.SYS"), std::vector<std::string>{"LOGO.SYS"}) << c.file;
+        std::string report;
+        EXPECT_TRUE(images::fsckClean(path, c.offset, &report)) << c.file << report;
+        // The partition table, the VDI header and the VHD footer are not touched; the file
+        // keeps its size.
+        const auto after = TempSystem::readBytes(path);
+        ASSERT_EQ(after.size(), before.size()) << c.file;
+        if (c.offset > 0) {
+            EXPECT_TRUE(std::equal(before.begin(), before.begin() + 4096, after.begin())) << c.file;
+        }
+        EXPECT_TRUE(std::equal(before.end() - 512, before.end(), after.end() - 512)) << c.file;
+    }
+}
+
 TEST_F(ImageDriveTest, KeepsReadOnlyHiddenAndSystemFiles) {
     const auto locked = inImage("/LOGOS/Locked.bmp");
     TempSystem::writeText(d / "x.bmp", "x");
