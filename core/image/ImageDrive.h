@@ -29,6 +29,8 @@ public:
 
     const std::string& imageHost() const { return imageHost_; }
     const ImageVolume& volume() const { return volume_; }
+    // How many mtools programs this drive has started.
+    int mtoolsStarted() const { return mtools_.started(); }
 
     std::vector<std::string> Dir(const DosPath& pattern);
     std::string readAll(const DosPath& path);

@@ -101,6 +101,7 @@ std::vector<Mtools::Result> Mtools::runAll(const std::vector<Command>& commands)
             continue;
         }
         children[i] = {pid, out[0], err[0]};
+        ++started_;
     }
 
     // Both pipes of every child are drained together, so none of them blocks on a full pipe.

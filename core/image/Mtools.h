@@ -32,6 +32,9 @@ public:
     std::vector<Result> runAll(const std::vector<Command>& commands) const;
     Result run(const Command& command) const { return runAll({command}).front(); }
 
+    // How many programs have been started so far.
+    int started() const { return started_; }
+
     // A private folder for our own temporary files, removed with this object.
     const std::string& workDir() const { return workDir_; }
 
@@ -39,6 +42,7 @@ private:
     std::string workDir_;
     std::string imageArg_;
     std::vector<std::string> environment_;
+    mutable int started_ = 0;
 };
 
 } // namespace tavirel

@@ -99,6 +99,40 @@ TEST_F(ImageDriveTest, ListsNormalFilesOnlyAndReadsThemWhole) {
     EXPECT_TRUE(drives[0].ready);
 }
 
+TEST_F(ImageDriveTest, AListingReadsTheFolderOnceNotOnceAFile) {
+    const fs::path many = world.root() / "many";
+    for (int i = 0; i < 60; ++i)
+        TempSystem::bitmap(many / ("logo" + std::to_string(i) + ".bmp"), logoSpec(320, i % 5));
+    images::makeDir(image, at, "/MANY");
+    for (int i = 0; i < 60; ++i)
+        images::copyIn(image, at, many / ("logo" + std::to_string(i) + ".bmp"),
+                       "/MANY/logo" + std::to_string(i) + ".bmp");
+    // What the window does: the folder's names, then the header of each.
+    const auto listAll = [&] {
+        const auto names = files->Dir("C:\\MANY\\*.bmp");
+        for (const std::string& name : names) {
+            std::vector<std::uint8_t> header(54);
+            files->OpenForRead("C:\\MANY\\" + name)->readAt(0, header.data(), header.size());
+            const auto expected = encodeBitmap(logoSpec(320, std::stoi(name.substr(4)) % 5));
+            EXPECT_TRUE(std::equal(header.begin(), header.end(), expected.begin())) << name;
+        }
+        return names.size();
+    };
+    ImageDrive* drive = files->imageDrive('C');
+    ASSERT_NE(drive, nullptr);
+    const int before = drive->mtoolsStarted();
+    EXPECT_EQ(listAll(), 60u);
+    // mattrib, mdir and mshowfat for the folder, and for each folder above it.
+    EXPECT_LE(drive->mtoolsStarted() - before, 6);
+    const int listed = drive->mtoolsStarted();
+    EXPECT_EQ(listAll(), 60u);
+    EXPECT_EQ(drive->mtoolsStarted(), listed) << "read again from what the listing kept";
+    // A write drops what was read: the next listing sees the new file.
+    TempSystem::bitmap(d / "new.bmp", logoSpec(320, 60 % 5));
+    files->FileCopy("D:\\new.bmp", "C:\\MANY\\logo60.bmp");
+    EXPECT_EQ(listAll(), 61u);
+}
+
 TEST_F(ImageDriveTest, CopiesBetweenTheImageAndHostFolders) {
     // A logo in the image to a host folder (the frame files), and a host bitmap into the image.
     files->FileCopy("C:\\LOGOS\\sunrise.bmp", "D:\\frame.bmp", CopyMode::Scratch);
