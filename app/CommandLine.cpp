@@ -26,6 +26,21 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
         "drive", "Use PATH (a folder or a FAT disk image) as drive LETTER for this run.",
         "LETTER=PATH");
     parser.addOption(drive);
+    // Qt's own options ("-platform offscreen", "-style fusion") are left to the application
+    // object, which takes them from the same arguments later; here they are only let through.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "style",
+                             "stylesheet", "geometry", "qwindowgeometry", "qwindowtitle",
+                             "qwindowicon", "display", "session", "title", "qmljsdebugger"}) {
+        QCommandLineOption qt(name, "", "value");
+        qt.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qt);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption qt(name);
+        qt.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qt);
+    }
     const auto stop = [&](int code, QString text, bool toErr = true) {
         outcome.start = false;
         outcome.exitCode = code;
@@ -36,7 +51,7 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
     };
     if (!parser.parse(arguments))
         return stop(2, "tavirel: " + parser.errorText() + "\n" + parser.helpText());
-    if (parser.isSet(help)) return stop(0, parser.helpText(), false);
+    if (parser.isSet(help) || parser.isSet("help-all")) return stop(0, parser.helpText(), false);
     if (parser.isSet(version)) return stop(0, "tavirel " TAVIREL_VERSION "\n", false);
     if (!parser.positionalArguments().isEmpty())
         return stop(2, "tavirel: unexpected argument " + parser.positionalArguments().front() +

@@ -36,6 +36,7 @@ TEST(CommandLineTest, TheProgramStopsWithAMessageForWhatItCannotUse) {
     };
     const Case cases[] = {
         {{"--help"}, 0, "--drive <LETTER=PATH>", ""},
+        {{"--help-all"}, 0, "--drive <LETTER=PATH>", ""},
         {{"--version"}, 0, "tavirel 2.51", ""},
         {{"--drive", "C=" + QString::fromStdString(missing)}, 1, "", "no such folder or file"},
         {{"--drive", "D=" + QString::fromStdString(qcow.string())}, 1, "", "qcow2"},
@@ -44,6 +45,11 @@ TEST(CommandLineTest, TheProgramStopsWithAMessageForWhatItCannotUse) {
         {{"--drive", "C="}, 2, "", "expected a drive letter"},
         {{"--no-such-option"}, 2, "", "Unknown option"},
         {{"stray"}, 2, "", "unexpected argument stray"},
+        // Qt's own options pass; the bad drive after them still stops the program.
+        {{"-platform", "offscreen", "-reverse", "--drive", "C=" + QString::fromStdString(missing)},
+         1,
+         "",
+         "no such folder or file"},
     };
     for (const Case& c : cases) {
         const ProgramRun r = runProgram(c.args);
