@@ -18,10 +18,11 @@ namespace tavirel {
 // Paths are parsed DOS paths on this drive. mtools replaces read-only files and deletes hidden
 // or system ones without a word, so every rule about attributes is checked here first.
 //
-// A folder's entries (names, attributes, sizes) are read once with three mtools programs run
-// side by side, and the first bytes of its files (what a listing reads of each logo) in one
-// more; the rest of a file is read when it is asked for. Any write, and any change of the image
-// file by another program, drops what was read.
+// A folder's entries (names, attributes, sizes, cluster chains) are read once with three mtools
+// programs run side by side (mattrib, mdir, mshowfat); the first bytes of its files, which is
+// what a listing reads of each logo, are then read straight from those clusters of the image,
+// and the rest of a file with mtype when it is asked for. Every change goes through mtools.
+// Any write, and any change of the image file by another program, drops what was read.
 class ImageDrive {
 public:
     // Probes the image; an image that cannot be used throws an ImageError naming its format.
