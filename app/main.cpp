@@ -1,10 +1,10 @@
-#include "CommandLine.h"
-#include "Dialogs.h"
-#include "Module1.h"
-#include "PosixFileServices.h"
-#include "Program.h"
+#include "app/CommandLine.h"
 #include "core/DriveRouter.h"
-#include "frmMAIN.h"
+#include "core/Module1.h"
+#include "core/PosixFileServices.h"
+#include "ui/Dialogs.h"
+#include "ui/Program.h"
+#include "ui/frmMAIN.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // Frame build of a 256-entry and a 16-entry logo against the file work it cannot avoid:
 // the whole-file copies and the rewrites of header and colour table.
-#include "BenchUtil.h"
-#include "FrameBuilder.h"
-#include "Module1.h"
-#include "NoFrameView.h"
-#include "TempSystem.h"
+#include "bench/BenchUtil.h"
+#include "bitmap/FrameBuilder.h"
+#include "core/Module1.h"
+#include "tests/support/NoFrameView.h"
+#include "tests/support/TempSystem.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -40,7 +40,7 @@ int main() {
     for (const Case k : {Case{"frames-16", 640, 16}, Case{"frames-256", 320, 256}}) {
         TempSystem world;
         const fs::path c = world.drive('C');
-        world.bitmap(c / "LOGOS" / "logo.bmp", logoSpec(k.width, 1));
+        world.bitmap(c / "LOGOS" / "logo.bmp", logoBitmap(k.width, 1));
         PosixFileServices& files = world.files();
         files.MakeCurrent(files.ProgramDirectory());
         const fs::path base = world.root() / "baseline";

@@ -2,14 +2,14 @@
 // folder, both through the window (each press of the format switch lists the folder once).
 // Before every image listing the image file is touched, so nothing read before is reused:
 // each listing reads the folder and the logos' heads through mtools anew.
-#include "BenchUtil.h"
-#include "DiskImages.h"
-#include "Module1.h"
-#include "Program.h"
-#include "SilentDialogs.h"
-#include "TempSystem.h"
+#include "bench/BenchUtil.h"
+#include "bench/SilentDialogs.h"
 #include "core/DriveRouter.h"
-#include "frmMAIN.h"
+#include "core/Module1.h"
+#include "tests/support/DiskImages.h"
+#include "tests/support/TempSystem.h"
+#include "ui/Program.h"
+#include "ui/frmMAIN.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -25,9 +25,9 @@ namespace {
 constexpr int kLogos = 200;
 
 void fill(const fs::path& dir) {
-    TempSystem::bitmap(dir / "WINDOWS" / "LOGOW.SYS", logoSpec(320));
+    TempSystem::bitmap(dir / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
     for (int i = 0; i < kLogos; ++i)
-        TempSystem::bitmap(dir / "LIST" / ("logo" + std::to_string(i) + ".bmp"), logoSpec(320));
+        TempSystem::bitmap(dir / "LIST" / ("logo" + std::to_string(i) + ".bmp"), logoBitmap(320));
 }
 
 void settings(TempSystem& world) {

@@ -1,12 +1,12 @@
 // The preview of a 256-frame logo in the real window, offscreen: (a) the frame build on
 // selection against 256 copies and 256 decodes of the same file, (b) the CPU used while it
 // plays for ten seconds, (c) the memory the frames add to the window.
-#include "BenchUtil.h"
-#include "Module1.h"
-#include "Program.h"
-#include "SilentDialogs.h"
-#include "TempSystem.h"
-#include "frmMAIN.h"
+#include "bench/BenchUtil.h"
+#include "bench/SilentDialogs.h"
+#include "core/Module1.h"
+#include "tests/support/TempSystem.h"
+#include "ui/Program.h"
+#include "ui/frmMAIN.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -45,9 +45,9 @@ int main(int argc, char* argv[]) {
     useJapaneseFont();
     TempSystem world;
     const fs::path c = world.drive('C');
-    world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(320));
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(320, 1));
-    world.bitmap(c / "LOGOS" / "b.bmp", logoSpec(320, 1));
+    world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320, 1));
+    world.bitmap(c / "LOGOS" / "b.bmp", logoBitmap(320, 1));
     world.writeText(world.program() / "Tavirel.ini",
                     "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LOGOS\\\r\n");
     const fs::path base = world.root() / "baseline";

@@ -1,8 +1,8 @@
 // Time from process start to the shown, idle window on the demo system, against a minimal
 // Qt program showing one empty window, offscreen, in the same run.
-#include "BenchUtil.h"
-#include "SampleLogos.h"
-#include "TempSystem.h"
+#include "bench/BenchUtil.h"
+#include "tests/support/TempSystem.h"
+#include "tools/SampleLogos.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The least a Qt program does to show one empty window of the main window's size.
-#include "BenchUtil.h"
+#include "bench/BenchUtil.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,11 +1,11 @@
 // The program as app/main.cpp starts it, on the program directory given; it reports its peak
 // memory and ends as soon as the shown window is idle.
-#include "BenchUtil.h"
-#include "Dialogs.h"
-#include "Module1.h"
-#include "PosixFileServices.h"
-#include "Program.h"
-#include "frmMAIN.h"
+#include "bench/BenchUtil.h"
+#include "core/Module1.h"
+#include "core/PosixFileServices.h"
+#include "ui/Dialogs.h"
+#include "ui/Program.h"
+#include "ui/frmMAIN.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,10 +1,10 @@
 // Arbitrary bytes as a disk image, and as what mtools prints about a folder: the probe either
 // finds a FAT volume that lies inside the file or refuses with a code; the listing parsers
 // take any text and give only entries with the program's attribute bits.
-#include "FileError.h"
-#include "FuzzWorld.h"
+#include "core/FileError.h"
 #include "core/image/ImageProbe.h"
 #include "core/image/MtoolsListing.h"
+#include "fuzz/FuzzWorld.h"
 
 using namespace tavirel;
 using namespace tavirel::fuzz;

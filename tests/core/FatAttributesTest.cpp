@@ -1,6 +1,6 @@
 #include "core/posix/FatAttributes.h"
-#include "TempSystem.h"
 #include "core/FileServices.h"
+#include "tests/support/TempSystem.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

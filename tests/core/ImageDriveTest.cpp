@@ -1,8 +1,8 @@
-#include "DiskImages.h"
-#include "TempSystem.h"
 #include "core/DriveRouter.h"
 #include "core/FileError.h"
 #include "core/image/ImageError.h"
+#include "tests/support/DiskImages.h"
+#include "tests/support/TempSystem.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -38,13 +38,13 @@ protected:
         images::mbrDisk(image, 16);
         fs::create_symlink(image, world.program() / "drives" / "c");
         const fs::path tree = world.root() / "tree";
-        TempSystem::bitmap(tree / "LOGO.SYS", logoSpec(320));
-        TempSystem::bitmap(tree / "WINDOWS" / "LOGOW.SYS", logoSpec(320, 16));
-        TempSystem::bitmap(tree / "WINDOWS" / "LOGOS.SYS", logoSpec(640));
-        TempSystem::bitmap(tree / "LOGOS" / "sunrise.bmp", logoSpec(320, 32));
-        TempSystem::bitmap(tree / "LOGOS" / "Hidden.bmp", logoSpec(320));
-        TempSystem::bitmap(tree / "LOGOS" / "System.bmp", logoSpec(320));
-        TempSystem::bitmap(tree / "LOGOS" / "Locked.bmp", logoSpec(320));
+        TempSystem::bitmap(tree / "LOGO.SYS", logoBitmap(320));
+        TempSystem::bitmap(tree / "WINDOWS" / "LOGOW.SYS", logoBitmap(320, 16));
+        TempSystem::bitmap(tree / "WINDOWS" / "LOGOS.SYS", logoBitmap(640));
+        TempSystem::bitmap(tree / "LOGOS" / "sunrise.bmp", logoBitmap(320, 32));
+        TempSystem::bitmap(tree / "LOGOS" / "Hidden.bmp", logoBitmap(320));
+        TempSystem::bitmap(tree / "LOGOS" / "System.bmp", logoBitmap(320));
+        TempSystem::bitmap(tree / "LOGOS" / "Locked.bmp", logoBitmap(320));
         TempSystem::writeText(tree / "LOGOS" / "notes.txt", "text");
         fs::create_directories(tree / "LOGOS" / "Old.bmp");
         images::copyTree(image, at, tree);
@@ -77,7 +77,7 @@ TEST_F(ImageDriveTest, ListsNormalFilesOnlyAndReadsThemWhole) {
     EXPECT_EQ(files->GetAttr("C:\\LOGOS\\Old.bmp") & Attr::Directory, Attr::Directory);
 
     // Read in pieces (the head, then past it) and whole, against the bytes mtools gives.
-    const auto expected = encodeBitmap(logoSpec(320, 32));
+    const auto expected = encodeBitmap(logoBitmap(320, 32));
     const auto file = files->OpenForRead("C:\\LOGOS\\SUNRISE.BMP");
     ASSERT_EQ(file->size(), expected.size());
     std::vector<std::uint8_t> got(expected.size() + 10, 0xEE);
@@ -102,7 +102,7 @@ TEST_F(ImageDriveTest, ListsNormalFilesOnlyAndReadsThemWhole) {
 TEST_F(ImageDriveTest, AListingReadsTheFolderOnceNotOnceAFile) {
     const fs::path many = world.root() / "many";
     for (int i = 0; i < 60; ++i)
-        TempSystem::bitmap(many / ("logo" + std::to_string(i) + ".bmp"), logoSpec(320, i % 5));
+        TempSystem::bitmap(many / ("logo" + std::to_string(i) + ".bmp"), logoBitmap(320, i % 5));
     images::makeDir(image, at, "/MANY");
     for (int i = 0; i < 60; ++i)
         images::copyIn(image, at, many / ("logo" + std::to_string(i) + ".bmp"),
@@ -113,7 +113,7 @@ TEST_F(ImageDriveTest, AListingReadsTheFolderOnceNotOnceAFile) {
         for (const std::string& name : names) {
             std::vector<std::uint8_t> header(54);
             files->OpenForRead("C:\\MANY\\" + name)->readAt(0, header.data(), header.size());
-            const auto expected = encodeBitmap(logoSpec(320, std::stoi(name.substr(4)) % 5));
+            const auto expected = encodeBitmap(logoBitmap(320, std::stoi(name.substr(4)) % 5));
             EXPECT_TRUE(std::equal(header.begin(), header.end(), expected.begin())) << name;
         }
         return names.size();
@@ -128,7 +128,7 @@ TEST_F(ImageDriveTest, AListingReadsTheFolderOnceNotOnceAFile) {
     EXPECT_EQ(listAll(), 60u);
     EXPECT_EQ(drive->mtoolsStarted(), listed) << "read again from what the listing kept";
     // A write drops what was read: the next listing sees the new file.
-    TempSystem::bitmap(d / "new.bmp", logoSpec(320, 60 % 5));
+    TempSystem::bitmap(d / "new.bmp", logoBitmap(320, 60 % 5));
     files->FileCopy("D:\\new.bmp", "C:\\MANY\\logo60.bmp");
     EXPECT_EQ(listAll(), 61u);
 }
@@ -136,21 +136,21 @@ TEST_F(ImageDriveTest, AListingReadsTheFolderOnceNotOnceAFile) {
 TEST_F(ImageDriveTest, CopiesBetweenTheImageAndHostFolders) {
     // A logo in the image to a host folder (the frame files), and a host bitmap into the image.
     files->FileCopy("C:\\LOGOS\\sunrise.bmp", "D:\\frame.bmp", CopyMode::Scratch);
-    EXPECT_EQ(TempSystem::readBytes(d / "frame.bmp"), encodeBitmap(logoSpec(320, 32)));
+    EXPECT_EQ(TempSystem::readBytes(d / "frame.bmp"), encodeBitmap(logoBitmap(320, 32)));
     files->FileCopy("C:\\LOGOS\\sunrise.bmp", "D:\\frame.bmp", CopyMode::Scratch);
-    TempSystem::bitmap(d / "new.bmp", logoSpec(640, 8));
+    TempSystem::bitmap(d / "new.bmp", logoBitmap(640, 8));
     files->FileCopy("D:\\new.bmp", "C:\\WINDOWS\\LOGOW.SYS");
-    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), encodeBitmap(logoSpec(640, 8)));
+    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), encodeBitmap(logoBitmap(640, 8)));
     EXPECT_EQ(clean(), "clean");
     // Within the image: the start logo's backup beside it, a new name of its own.
     files->FileCopy("C:\\logo.sys", "C:\\logo.bmp");
-    EXPECT_EQ(inImage("/logo.bmp"), encodeBitmap(logoSpec(320)));
+    EXPECT_EQ(inImage("/logo.bmp"), encodeBitmap(logoBitmap(320)));
     EXPECT_EQ(images::listing(image, at, "/WINDOWS").find("~TVR"), std::string::npos);
     EXPECT_EQ(clean(), "clean");
     // The header write-back patches bytes in place.
     const std::uint8_t count[4] = {7, 0, 0, 0};
     files->OpenForWrite("C:\\WINDOWS\\LOGOW.SYS")->writeAt(50, count, 4);
-    auto expected = encodeBitmap(logoSpec(640, 8));
+    auto expected = encodeBitmap(logoBitmap(640, 8));
     std::copy(count, count + 4, expected.begin() + 50);
     EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), expected);
     std::vector<std::uint8_t> again(4);
@@ -177,14 +177,14 @@ TEST_F(ImageDriveTest, WritesEveryKindOfImageAndKeepsItsContainer) {
                           {"fat32.img", images::kPartitionOffset},
                           {"disk.vhd", images::kPartitionOffset},
                           {"disk.vdi", images::kPartitionOffset + 4096}};
-    TempSystem::bitmap(d / "new.bmp", logoSpec(640, 8));
+    TempSystem::bitmap(d / "new.bmp", logoBitmap(640, 8));
     for (const Case& c : cases) {
         const fs::path path = dir / c.file;
         const auto before = TempSystem::readBytes(path);
         files->mapDrive('E', path.string());
         files->FileCopy("D:\\new.bmp", "E:\\LOGO.SYS");
         files->FileCopy("D:\\new.bmp", "E:\\LOGO.SYS"); // once more, over the first
-        EXPECT_EQ(images::readOut(path, c.offset, "/LOGO.SYS"), encodeBitmap(logoSpec(640, 8)))
+        EXPECT_EQ(images::readOut(path, c.offset, "/LOGO.SYS"), encodeBitmap(logoBitmap(640, 8)))
             << c.file;
         EXPECT_EQ(files->Dir("E:\\*.SYS"), std::vector<std::string>{"LOGO.SYS"}) << c.file;
         std::string report;
@@ -237,14 +237,14 @@ TEST_F(ImageDriveTest, AFailedWriteLeavesTheOldFileAndACleanImage) {
     const fs::path floppy = images::floppy(world.root() / "a.img");
     fs::remove(world.program() / "drives" / "c");
     fs::create_symlink(floppy, world.program() / "drives" / "a");
-    TempSystem::bitmap(d / "old.sys", logoSpec(320));
+    TempSystem::bitmap(d / "old.sys", logoBitmap(320));
     images::copyIn(floppy, 0, d / "old.sys", "/LOGO.SYS");
     TempSystem::writeBytes(d / "filler", std::vector<std::uint8_t>(1200000, 1));
     images::copyIn(floppy, 0, d / "filler", "/FILLER");
-    TempSystem::bitmap(d / "new.sys", logoSpec(320, 5));
+    TempSystem::bitmap(d / "new.sys", logoBitmap(320, 5));
     const int code = codeOf([&] { files->FileCopy("D:\\new.sys", "A:\\LOGO.SYS"); });
     EXPECT_TRUE(code == ErrCode::DiskFull || code == ErrCode::DeviceIO) << code;
-    EXPECT_EQ(images::readOut(floppy, 0, "/LOGO.SYS"), encodeBitmap(logoSpec(320)));
+    EXPECT_EQ(images::readOut(floppy, 0, "/LOGO.SYS"), encodeBitmap(logoBitmap(320)));
     EXPECT_EQ(images::listing(floppy, 0, "/").find("~TVR"), std::string::npos);
     std::string report;
     EXPECT_TRUE(images::fsckClean(floppy, 0, &report)) << report;
@@ -322,7 +322,7 @@ TEST_F(ImageDriveTest, RefusesToWriteAnImageAnEmulatorHoldsOpen) {
     EXPECT_EQ(files->Dir("C:\\LOGOS\\*.bmp").size(), 2u);
     ::close(fd);
     files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\WINDOWS\\LOGOW.SYS");
-    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), encodeBitmap(logoSpec(320, 32)));
+    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), encodeBitmap(logoBitmap(320, 32)));
 }
 
 TEST_F(ImageDriveTest, DriveOptionMapsFoldersAndImagesForThisRun) {

@@ -1,7 +1,7 @@
 #include "core/image/ImageProbe.h"
-#include "DiskImages.h"
-#include "TempSystem.h"
 #include "core/image/ImageError.h"
+#include "tests/support/DiskImages.h"
+#include "tests/support/TempSystem.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "DiskImages.h"
+#include "tests/support/DiskImages.h"
 
 #include <cerrno>
 #include <cstring>

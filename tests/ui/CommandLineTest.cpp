@@ -1,8 +1,8 @@
-#include "CommandLine.h"
-#include "DiskImages.h"
-#include "TempSystem.h"
+#include "app/CommandLine.h"
 #include "core/DriveRouter.h"
 #include "core/FileError.h"
+#include "tests/support/DiskImages.h"
+#include "tests/support/TempSystem.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

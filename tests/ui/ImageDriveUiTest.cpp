@@ -1,6 +1,6 @@
-#include "DiskImages.h"
-#include "UiFixture.h"
 #include "core/DriveRouter.h"
+#include "tests/support/DiskImages.h"
+#include "tests/ui/UiFixture.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -21,13 +21,13 @@ struct Outcome {
 class ImageDriveUiTest : public ::testing::Test {
 protected:
     static void makeTree(const fs::path& root) {
-        TempSystem::bitmap(root / "LOGO.SYS", logoSpec(320));
-        TempSystem::bitmap(root / "WINDOWS" / "LOGOW.SYS", logoSpec(320, 3));
-        TempSystem::bitmap(root / "WINDOWS" / "LOGOS.SYS", logoSpec(320, 4));
-        TempSystem::bitmap(root / "LOGOS" / "still.bmp", logoSpec(320, 0));
-        TempSystem::bitmap(root / "LOGOS" / "anim.bmp", logoSpec(320, 12));
-        TempSystem::bitmap(root / "LOGOS" / "wide.bmp", logoSpec(640, 0));
-        TempSystem::bitmap(root / "LOGOS" / "secret.bmp", logoSpec(320, 0));
+        TempSystem::bitmap(root / "LOGO.SYS", logoBitmap(320));
+        TempSystem::bitmap(root / "WINDOWS" / "LOGOW.SYS", logoBitmap(320, 3));
+        TempSystem::bitmap(root / "WINDOWS" / "LOGOS.SYS", logoBitmap(320, 4));
+        TempSystem::bitmap(root / "LOGOS" / "still.bmp", logoBitmap(320, 0));
+        TempSystem::bitmap(root / "LOGOS" / "anim.bmp", logoBitmap(320, 12));
+        TempSystem::bitmap(root / "LOGOS" / "wide.bmp", logoBitmap(640, 0));
+        TempSystem::bitmap(root / "LOGOS" / "secret.bmp", logoBitmap(320, 0));
     }
     static void settings(TempSystem& world) {
         world.writeText(world.program() / "Tavirel.ini",
@@ -117,8 +117,8 @@ TEST_F(ImageDriveUiTest, ASessionOnAnImageDriveMatchesTheSameOnAFolderDrive) {
 
     // The session did what it should: not a comparison of two empty results.
     EXPECT_EQ(onFolder.listed, (std::vector<std::string>{"anim.bmp", "still.bmp"}));
-    EXPECT_EQ(onFolder.files.at("LOGO.SYS"), encodeBitmap(logoSpec(320, 0)));
-    EXPECT_EQ(onFolder.files.at("logo.bmp"), encodeBitmap(logoSpec(320)));
+    EXPECT_EQ(onFolder.files.at("LOGO.SYS"), encodeBitmap(logoBitmap(320, 0)));
+    EXPECT_EQ(onFolder.files.at("logo.bmp"), encodeBitmap(logoBitmap(320)));
     EXPECT_FALSE(onFolder.asked.empty());
     EXPECT_FALSE(onFolder.files.at("_Dmy11.bmp").empty());
 
