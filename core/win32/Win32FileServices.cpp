@@ -371,7 +371,14 @@ void Win32FileServices::FileCopy(const std::string& source, const std::string& t
         if (!out.close()) throwLastError(target, to);
         return;
     }
-    replace(to, target, {}, in.get(), mode == CopyMode::Replace);
+    // A copy that only creates keeps a file of that name, whatever its attributes. (Between
+    // this look and the move a new file could still appear; MoveFileEx has no "create only"
+    // that keeps the write-through of a replace.)
+    if (mode == CopyMode::NoReplace && exists)
+        throw FileError(attributes & FILE_ATTRIBUTE_DIRECTORY ? ErrCode::PathFileAccess
+                                                              : ErrCode::FileExists,
+                        target);
+    replace(to, target, {}, in.get(), mode != CopyMode::Scratch);
 }
 
 void Win32FileServices::Kill(const std::string& path) {
@@ -429,6 +436,11 @@ std::vector<std::string> Win32FileServices::ReadTextLines(const std::string& pat
 void Win32FileServices::WriteTextLines(const std::string& path,
                                        const std::vector<std::string>& lines) {
     replace(fileName(path), path, joinLines(lines), nullptr, true);
+}
+
+void Win32FileServices::WriteWholeFile(const std::string& path,
+                                       const std::vector<std::uint8_t>& bytes) {
+    replace(fileName(path), path, std::string(bytes.begin(), bytes.end()), nullptr, true);
 }
 
 void Win32FileServices::CloseAll() {

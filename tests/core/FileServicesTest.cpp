@@ -100,6 +100,8 @@ TEST_F(FileServicesTest, ProgramDirectoryAndPerDriveCurrentDirectory) {
     EXPECT_EQ(codeOf([&] { files.MakeCurrent(dos("nothing")); }), ErrCode::PathNotFound);
 }
 
+#ifndef _WIN32
+// The program's drive comes from the drive table of drives/.
 TEST(FileServicesProgramDirectory, TheDriveWhoseFolderHoldsItMostClosely) {
     TempSystem world;
     const fs::path drives = world.program() / "drives";
@@ -112,6 +114,7 @@ TEST(FileServicesProgramDirectory, TheDriveWhoseFolderHoldsItMostClosely) {
     PosixFileServices again(world.program().string());
     EXPECT_EQ(again.ProgramDirectory(), "Q:\\prog\\");
 }
+#endif
 
 TEST_F(FileServicesTest, DirectorySearchListsNormalRegularFilesInReaddirOrder) {
     for (const char* name :

@@ -57,6 +57,8 @@ TEST_F(SettingsTest, DefaultsOnlyWithoutAFile) {
     EXPECT_FALSE(fs::exists(ini)); // nothing is created before the first apply
 }
 
+#ifndef _WIN32
+// The host-folder services let a test give the Windows directory any length.
 TEST_F(SettingsTest, AWindowsDirectoryTooLongForFiftyCharactersIsAskedForAgain) {
     for (const std::size_t length : {49u, 50u, 70u}) {
         const std::string dir = "C:\\" + std::string(length - 3, 'W');
@@ -67,6 +69,7 @@ TEST_F(SettingsTest, AWindowsDirectoryTooLongForFiftyCharactersIsAskedForAgain) 
         EXPECT_EQ(fresh.WindowsDirectory, dir + "\\") << length;
     }
 }
+#endif
 
 TEST_F(SettingsTest, ReadsLinesAsWritten) {
     world.writeText(ini, "rootdirectory=D:\\\r\n"
