@@ -2,7 +2,7 @@
 // memory and ends as soon as the shown window is idle.
 #include "bench/BenchUtil.h"
 #include "core/Module1.h"
-#include "core/PosixFileServices.h"
+#include "core/posix/PosixFileServices.h"
 #include "ui/Dialogs.h"
 #include "ui/Program.h"
 #include "ui/frmMAIN.h"

@@ -2,7 +2,7 @@
 
 #include "core/DosPath.h"
 #include "core/FileServices.h"
-#include "core/PosixFileServices.h"
+#include "core/posix/PosixFileServices.h"
 #include "core/image/ImageDrive.h"
 
 #include <map>

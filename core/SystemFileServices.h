@@ -7,7 +7,7 @@ namespace tavirel {
 using SystemFileServices = Win32FileServices;
 }
 #else
-#include "core/PosixFileServices.h"
+#include "core/posix/PosixFileServices.h"
 namespace tavirel {
 using SystemFileServices = PosixFileServices;
 }

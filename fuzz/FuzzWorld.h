@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/FileServices.h"
-#include "core/PosixFileServices.h"
+#include "core/posix/PosixFileServices.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bitmap/BitmapWriter.h"
-#include "core/PosixFileServices.h"
+#include "core/posix/PosixFileServices.h"
 #include "core/SystemFileServices.h"
 
 #include <cstdint>

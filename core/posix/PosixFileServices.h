@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/FileServices.h"
+#include "core/posix/DriveTable.h"
+#include "core/posix/PathResolver.h"
 
 #include <array>
 #include <map>
@@ -8,7 +10,7 @@
 
 namespace tavirel {
 
-struct DosPath;
+using posix::Resolved;
 
 // File services on Linux. Drive letters come from the folder drives/ beside the program:
 // each entry, named by its letter, is a symbolic link (or a directory) to the host directory
@@ -50,41 +52,18 @@ public:
     // The host directory that is the root of `letter`; fails with 68 (no such drive) or 71.
     std::string driveRoot(char letter) const;
     // Makes `letter` the host folder `hostDir` for this run, before any drives/ entry.
-    void mapDrive(char letter, std::string hostDir) { mappedDrives_[letter] = std::move(hostDir); }
+    void mapDrive(char letter, std::string hostDir) { drives_.map(letter, std::move(hostDir)); }
 
 private:
-    // A resolved path; `st` is the final component's status when `known`.
-    struct Resolved {
-        std::string host;
-        bool known = false;
-        struct stat st {};
-    };
     Resolved resolve(const std::string& dosPath);
     void overwriteInPlace(const Resolved& to, int sourceFd, const std::string& dos);
-    std::string driveEntry(char letter) const;
     std::vector<std::string> currentComponents(char drive) const;
 
-    std::string programHostDir_;
-    std::string drivesDir_;
+    posix::DriveTable drives_;
+    posix::PathResolver resolver_;
     std::string windowsDirectory_;
-    std::map<char, std::string> mappedDrives_;
     char currentDrive_ = 'Z';
     std::map<char, std::vector<std::string>> currentDirs_;
-    // Directories resolved lately, with the drive root they were found under.
-    struct CachedDir {
-        char drive = 0;
-        std::vector<std::string> components;
-        std::string host;  // its real path
-        std::string entry; // the drive's entry in drives/
-        dev_t rootDev = 0;
-        ino_t rootIno = 0;
-        unsigned long lastUse = 0;
-    };
-    bool driveStillAt(const CachedDir& dir) const;
-    const CachedDir* cachedDir(const DosPath& path, std::size_t parents);
-    void rememberDir(const DosPath& path, std::size_t parents, const std::string& parentHost);
-    std::array<CachedDir, 4> dirCache_{};
-    unsigned long useClock_ = 0;
 };
 
 } // namespace tavirel

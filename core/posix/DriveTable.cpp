@@ -1,0 +1,83 @@
+#include "core/posix/DriveTable.h"
+
+#include "core/DosPath.h"
+#include "core/FileError.h"
+#include "core/posix/Descriptors.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavirel::posix {
+
+DriveTable::DriveTable(std::string programHostDir)
+    : programHostDir_(std::move(programHostDir)), drivesDir_(joinHost(programHostDir_, "drives")) {}
+
+std::string DriveTable::entry(char letter) const {
+    if (const auto it = mapped_.find(letter); it != mapped_.end()) return it->second;
+    for (const char c : {static_cast<char>(letter - 'A' + 'a'), letter}) {
+        const std::string entry = joinHost(drivesDir_, std::string(1, c));
+        struct stat st {};
+        if (::lstat(entry.c_str(), &st) == 0) return entry;
+    }
+    return letter == 'Z' ? std::string("/") : std::string();
+}
+
+std::string DriveTable::root(char letter) const {
+    const std::string root = entry(letter);
+    const std::string name = std::string(1, letter) + ":\\";
+    if (root.empty()) throw FileError(ErrCode::DeviceUnavailable, name);
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw FileError(ErrCode::DiskNotReady, name);
+    return root;
+}
+
+std::string DriveTable::programDirectory() const {
+    std::array<char, PATH_MAX> buffer{};
+    const std::string program =
+        ::realpath(programHostDir_.c_str(), buffer.data()) ? buffer.data() : programHostDir_;
+    // The drive whose root is the longest prefix of the program's directory names it.
+    char bestDrive = 'Z';
+    std::string bestRoot = "/";
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string found = this->entry(letter);
+        if (found.empty() || !::realpath(found.c_str(), buffer.data())) continue;
+        std::string root = buffer.data();
+        const bool inside = program == root || root == "/" ||
+                            (program.rfind(root, 0) == 0 && program[root.size()] == '/');
+        if (inside && root.size() > bestRoot.size()) {
+            bestRoot = root;
+            bestDrive = letter;
+        }
+    }
+    std::string rest = program.substr(std::min(bestRoot.size(), program.size()));
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    while (!rest.empty() && rest.front() == '\\') rest.erase(0, 1);
+    return withBackslash(std::string{bestDrive, ':', '\\'} + rest);
+}
+
+std::vector<DriveInfo> DriveTable::drives() const {
+    std::vector<DriveInfo> drives;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string found = this->entry(letter);
+        if (found.empty()) continue;
+        std::array<char, PATH_MAX> buffer{};
+        const ssize_t n = ::readlink(found.c_str(), buffer.data(), buffer.size() - 1);
+        std::string target =
+            n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : found;
+        struct stat st {};
+        const bool ready = ::stat(found.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        // A folder drive is labelled by the folder's own name.
+        std::string label = target;
+        while (label.size() > 1 && label.back() == '/') label.pop_back();
+        if (label != "/") label = baseOf(label);
+        drives.push_back({letter, std::move(target), ready, std::move(label)});
+    }
+    return drives;
+}
+
+} // namespace tavirel::posix

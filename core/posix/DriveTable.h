@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/FileServices.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tavirel::posix {
+
+// The drive letters of the host-folder services. The folder drives/ beside the program holds
+// one entry per drive, named by its letter: a symbolic link (or a directory) to the host
+// folder that is the drive's root. Z: is the host root unless drives/z says otherwise, a
+// letter without an entry is no drive, and an entry whose target is missing is a drive that
+// is not ready. A mapping made for one run (--drive) comes before drives/.
+class DriveTable {
+public:
+    explicit DriveTable(std::string programHostDir);
+    void map(char letter, std::string hostDir) { mapped_[letter] = std::move(hostDir); }
+    // The entry that stands for `letter`, or empty when there is no such drive.
+    std::string entry(char letter) const;
+    // The host folder that is the root of `letter`; fails with 68 (no such drive) or 71.
+    std::string root(char letter) const;
+    std::vector<DriveInfo> drives() const;
+    // The program's directory as a DOS path: on the drive whose root holds it most closely.
+    std::string programDirectory() const;
+
+private:
+    std::string programHostDir_;
+    std::string drivesDir_;
+    std::map<char, std::string> mapped_;
+};
+
+} // namespace tavirel::posix
