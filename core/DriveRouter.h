@@ -2,8 +2,8 @@
 
 #include "core/DosPath.h"
 #include "core/FileServices.h"
-#include "core/posix/PosixFileServices.h"
 #include "core/image/ImageDrive.h"
+#include "core/posix/PosixFileServices.h"
 
 #include <map>
 #include <memory>
