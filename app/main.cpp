@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/commands/Commands.h"
 #include "core/DriveRouter.h"
 #include "core/Module1.h"
 #include "core/PosixFileServices.h"
@@ -18,6 +19,8 @@ int main(int argc, char* argv[]) {
     std::fputs(command.out.c_str(), stdout);
     std::fputs(command.err.c_str(), stderr);
     if (!command.start) return command.exitCode;
+    // A subcommand runs without the window, and without a display.
+    if (!command.command.empty()) return tavirel::runCommand(command.command, files);
     const tavirel::Language language =
         tavirel::chooseLanguage(argc, argv, tavirel::processEnvironment);
     QApplication app(argc, argv);
