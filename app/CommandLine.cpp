@@ -75,7 +75,7 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
             files.mapDrive(match.captured(1).toUpper().front().toLatin1(), path);
         } catch (const FileError& e) {
             return stop(1, "tavirel: --drive " + value + ": " + QString::fromLocal8Bit(e.what()) +
-                               "\n");
+                               " (error " + QString::number(e.code()) + ")\n");
         }
     }
     for (const QString& argument : positionals)

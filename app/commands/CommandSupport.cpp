@@ -50,8 +50,8 @@ int CommandArguments::parse(int leastPositionals, int mostPositionals) {
             files_.mapDrive(match.captured(1).toUpper().front().toLatin1(),
                             QFile::encodeName(match.captured(2)).toStdString());
         } catch (const FileError& e) {
-            std::fprintf(stderr, "tavirel %s: --drive %s: %s\n", name_.c_str(),
-                         value.toLocal8Bit().constData(), e.what());
+            std::fprintf(stderr, "tavirel %s: --drive %s: %s (error %d)\n", name_.c_str(),
+                         value.toLocal8Bit().constData(), e.what(), e.code());
             return kExitFailed;
         }
     }
