@@ -172,6 +172,15 @@ TEST_F(CommandsTest, InfoTellsFormatFitCountAndPaletteAsTextAndJson) {
                         "installed format (320x400x8), count 12, palette 16\n");
     EXPECT_EQ(text.err, "");
 
+    // The command line speaks English whatever --lang says; each command has its own help.
+    const ProgramRun japanese = run({"--lang", "ja", "info", "C:\\LOGOS\\a.bmp", "--lang=ja"});
+    EXPECT_EQ(japanese.code, 0) << japanese.err;
+    EXPECT_EQ(japanese.out, text.out.substr(0, text.out.find('\n') + 1));
+    const ProgramRun help = run({"info", "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tavirel info FILE... [--json]\n", 0), 0u) << help.out;
+    EXPECT_TRUE(has(run({"--help"}).out, "tavirel set-count FILE N | FILE --off [--force]"));
+
     // Without a wait or shutdown logo the installed format is the 640 one, as the window finds.
     fs::remove(wait);
     fs::remove(shutdown);
