@@ -1,7 +1,6 @@
 #include "app/commands/HeadlessWindow.h"
 
 #include "bitmap/BmpFile.h"
-#include "core/Module1.h"
 #include "ui/Language.h"
 
 #include <cstdio>

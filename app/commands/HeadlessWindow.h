@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MainWindowPort.h"
+#include "core/Module1.h"
 
 #include <QTranslator>
 #include <array>
@@ -33,7 +34,7 @@ public:
 private:
     FileServices& fs_;
     std::int16_t paletteSize_ = 16;
-    std::array<std::string, 3> assignments_;
+    std::array<std::string, kSlotCount> assignments_;
     QTranslator english_;
 };
 
