@@ -291,6 +291,17 @@ TEST_F(CommandsTest, RestorePutsEachScreenBackAndTheStartOneToWindowsOnlyWhenAsk
     EXPECT_TRUE(TempSystem::readBytes(shutdown) == shutdownOriginal);
     EXPECT_TRUE(has(ini(), "WaitBmpFile = C:\\WINDOWS\\logow.bmp\r\n")) << ini();
 
+    // A logo that cannot be replaced is named with its reason; the other screens go back.
+    ASSERT_EQ(run({"install", "--wait", "C:\\LOGOS\\a.bmp", "--shutdown", "C:\\LOGOS\\a.bmp"}).code,
+              0);
+    TempSystem::setReadOnly(wait);
+    const ProgramRun refused = run({"restore", "--wait", "--shutdown"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "tavirel restore: C:\\WINDOWS\\logow.sys: could not be put back: "
+                           "read-only, or not a regular file (error 75)\n");
+    EXPECT_TRUE(TempSystem::readBytes(wait) == TempSystem::readBytes(a));
+    EXPECT_TRUE(TempSystem::readBytes(shutdown) == shutdownOriginal);
+
     // No copy of the start logo: it is removed only with --windows-default.
     fs::remove(c / "logo.bmp");
     TempSystem::setReadOnly(start);
@@ -428,6 +439,17 @@ TEST_F(CommandsTest, AnImageDriveWorksAsAFolderDrive) {
                 images::readOut(image, 0, "/LOGOS/A.BMP"));
     EXPECT_TRUE(images::readOut(image, 0, "/LOGO.BMP") == TempSystem::readBytes(start));
     EXPECT_TRUE(has(ini(), "RootDirectory = E:\\\r\n")) << ini();
+    const fs::path png = world.root() / "photo.png";
+    const RgbaImage source = portraitPicture(300, 500);
+    ASSERT_TRUE(QImage(source.pixels.data(), source.width, source.height, source.width * 4,
+                       QImage::Format_RGBA8888)
+                    .save(QString::fromStdString(png.string())));
+    const ProgramRun converted = run({"convert", QString::fromStdString(png.string()),
+                                      "E:\\LOGOS\\NEW.BMP", "--band", "8", "--drive", drive});
+    EXPECT_EQ(converted.code, 0) << converted.err;
+    const DecodedLogo logo = decodeLogo(images::readOut(image, 0, "/LOGOS/NEW.BMP"));
+    EXPECT_EQ(logo.width, 320);
+    EXPECT_EQ(logo.clrImportant, 248);
     EXPECT_TRUE(images::fsckClean(image, 0));
 }
 
