@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/commands/Commands.h"
 #include "core/DriveRouter.h"
 #include "core/FileError.h"
 
@@ -19,7 +20,14 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
     QCoreApplication::setApplicationVersion(TAVIREL_VERSION);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Replaces the Windows 95 start, wait and shutdown logos.");
+    parser.setApplicationDescription(
+        QString::fromStdString("Replaces the Windows 95 start, wait and shutdown logos. Without "
+                               "a command the window starts; a command runs without it:\n" +
+                               commandSummary() + "Each command has its own --help."));
+    parser.addPositionalArgument("command", "One of the commands above, with its arguments.",
+                                 "[command ...]");
+    // Everything after the command's name is the command's own.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption drive(
@@ -55,9 +63,10 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
         return stop(2, "tavirel: " + parser.errorText() + "\n" + parser.helpText());
     if (parser.isSet(help) || parser.isSet("help-all")) return stop(0, parser.helpText(), false);
     if (parser.isSet(version)) return stop(0, "tavirel " TAVIREL_VERSION "\n", false);
-    if (!parser.positionalArguments().isEmpty())
-        return stop(2, "tavirel: unexpected argument " + parser.positionalArguments().front() +
-                           "\n" + parser.helpText());
+    const QStringList positionals = parser.positionalArguments();
+    if (!positionals.isEmpty() && !isCommandName(positionals.front().toStdString()))
+        return stop(2, "tavirel: unexpected argument " + positionals.front() + ": not a command\n" +
+                           parser.helpText());
 
     static const QRegularExpression form("^([A-Za-z])=(.+)$");
     for (const QString& value : parser.values(drive)) {
@@ -71,9 +80,11 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
             files.mapDrive(match.captured(1).toUpper().front().toLatin1(), path);
         } catch (const FileError& e) {
             return stop(1, "tavirel: --drive " + value + ": " + QString::fromLocal8Bit(e.what()) +
-                               "\n");
+                               " (error " + QString::number(e.code()) + ")\n");
         }
     }
+    for (const QString& argument : positionals)
+        outcome.command.push_back(argument.toLocal8Bit().toStdString());
     // The program starts anyway: a drive that cannot be used is shown as not ready.
     for (const std::string& problem : files.unusableImages())
         outcome.err += "tavirel: drive " + problem + "\n";

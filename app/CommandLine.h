@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tavirel {
 
@@ -12,12 +13,17 @@ struct CommandLineOutcome {
     int exitCode = 0;  // 0 done (--help, --version), 1 a path that cannot be used, 2 bad usage
     std::string out;   // text for standard output
     std::string err;   // text for standard error
+    // A subcommand to run instead of the window: its name, then the arguments that followed
+    // it, as given. Empty: the window starts.
+    std::vector<std::string> command;
 };
 
 // Parses the arguments (argv without changes; the first is the program) with Qt's parser:
 // --help, --version and --drive LETTER=PATH (repeatable), which maps a drive to a folder or a
 // disk image for this run, without touching drives/. Each mapping is checked at once, so a
-// path that cannot be used stops the program with a message before any window opens.
+// path that cannot be used stops the program with a message before any window opens. A first
+// argument that names a subcommand (app/commands/Commands.h) ends the parsing: it and what
+// follows go to the subcommand, whose own parser takes --drive there too.
 CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files);
 
 } // namespace tavirel

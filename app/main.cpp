@@ -10,6 +10,7 @@
 
 #ifndef _WIN32
 #include "app/CommandLine.h"
+#include "app/commands/Commands.h"
 #include "core/DriveRouter.h"
 #endif
 
@@ -26,6 +27,8 @@ int main(int argc, char* argv[]) {
     std::fputs(command.out.c_str(), stdout);
     std::fputs(command.err.c_str(), stderr);
     if (!command.start) return command.exitCode;
+    // A subcommand runs without the window, and without a display.
+    if (!command.command.empty()) return tavirel::runCommand(command.command, files);
 #endif
     const tavirel::Language language =
         tavirel::chooseLanguage(argc, argv, tavirel::processEnvironment);

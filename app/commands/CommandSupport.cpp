@@ -1,0 +1,144 @@
+#include "app/commands/CommandSupport.h"
+
+#include "core/DosPath.h"
+#include "core/DriveRouter.h"
+#include "core/FileError.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <cstdio>
+
+namespace tavirel {
+
+CommandArguments::CommandArguments(const QStringList& arguments, DriveRouter& files,
+                                   const QString& synopsis, const QString& description)
+    : arguments_(arguments), files_(files), name_(arguments.value(0).toStdString()),
+      synopsis_(synopsis),
+      drive_("drive", "Use PATH (a folder or a FAT disk image) as drive LETTER for this run.",
+             "LETTER=PATH"),
+      lang_("lang", "Ignored: the command line speaks English.", "LANG") {
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+    parser.addOption(drive_);
+    lang_.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(lang_);
+}
+
+int CommandArguments::parse(int leastPositionals, int mostPositionals) {
+    // The parser takes the first argument for the program; here it is the command's name.
+    if (!parser.parse(QStringList{"tavirel " + arguments_.value(0)} + arguments_.mid(1)))
+        return usage(parser.errorText());
+    if (parser.isSet("help")) {
+        QString text = parser.helpText();
+        // The parser names the program "<executable_name>" before an application exists.
+        text.replace(QRegularExpression("^Usage: .*$", QRegularExpression::MultilineOption),
+                     "Usage: tavirel " + arguments_.value(0) + " " + synopsis_);
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return kExitDone;
+    }
+    const auto count = positionals().size();
+    if (count < leastPositionals) return usage("missing arguments");
+    if (count > mostPositionals) return usage("unexpected argument " + positionals().back());
+    static const QRegularExpression form("^([A-Za-z])=(.+)$");
+    for (const QString& value : parser.values(drive_)) {
+        const auto match = form.match(value);
+        if (!match.hasMatch())
+            return usage("--drive " + value +
+                         ": expected a drive letter, \"=\" and a path, as C=/mnt/win95");
+        try {
+            files_.mapDrive(match.captured(1).toUpper().front().toLatin1(),
+                            QFile::encodeName(match.captured(2)).toStdString());
+        } catch (const FileError& e) {
+            std::fprintf(stderr, "tavirel %s: --drive %s: %s (error %d)\n", name_.c_str(),
+                         value.toLocal8Bit().constData(), e.what(), e.code());
+            return kExitFailed;
+        }
+    }
+    return -1;
+}
+
+int CommandArguments::usage(const QString& text) const {
+    std::fprintf(stderr, "tavirel %s: %s\nUsage: tavirel %s %s (see --help)\n", name_.c_str(),
+                 text.toLocal8Bit().constData(), name_.c_str(),
+                 synopsis_.toLocal8Bit().constData());
+    return kExitUsage;
+}
+
+int CommandArguments::failure(const std::string& file, int code, const std::string& reason) const {
+    std::fprintf(stderr, "tavirel %s: %s: %s (error %d)\n", name_.c_str(), file.c_str(),
+                 (reason.empty() ? reasonFor(code) : reason).c_str(), code);
+    return kExitFailed;
+}
+
+std::string reasonFor(int code) {
+    switch (code) {
+    case ErrCode::Overflow:
+        return "a number out of range";
+    case ErrCode::OutOfMemory:
+        return "out of memory";
+    case ErrCode::BadFileName:
+        return "not a file name that can be used";
+    case ErrCode::FileNotFound:
+        return "no such file";
+    case ErrCode::DeviceIO:
+        return "the disk could not be read or written";
+    case ErrCode::FileExists:
+        return "the file already exists";
+    case ErrCode::DiskFull:
+        return "the disk is full";
+    case ErrCode::TooManyFiles:
+        return "too many files open";
+    case ErrCode::DeviceUnavailable:
+        return "no such drive";
+    case ErrCode::PermissionDenied:
+        return "permission denied";
+    case ErrCode::DiskNotReady:
+        return "the drive is not ready";
+    case ErrCode::PathFileAccess:
+        return "read-only, or not a regular file";
+    case ErrCode::PathNotFound:
+        return "no such folder";
+    case ErrCode::InvalidPicture:
+        return "not a picture that can be read";
+    default:
+        return "the file could not be used";
+    }
+}
+
+std::string dosPathArgument(const QString& argument) {
+    return argument.toLocal8Bit().toStdString();
+}
+
+std::string folderOf(FileServices& fs, const std::string& dosPath) {
+    const auto currentDir = [&](char drive) {
+        return parseDosPath(fs.CurrentDirectory(drive), drive,
+                            [](char) { return std::vector<std::string>{}; })
+            .components;
+    };
+    DosPath path = parseDosPath(dosPath, fs.CurrentDirectory().front(), currentDir);
+    if (!path.components.empty()) path.components.pop_back();
+    return withBackslash(path.text());
+}
+
+namespace {
+// Qt's own notes (a missing XDG_RUNTIME_DIR, a font) are no business of a script reading
+// stderr: only what would end the program is let through.
+void keepQtQuiet(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "tavirel: %s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+} // namespace
+
+std::unique_ptr<QGuiApplication> offscreenPictureSupport() {
+    qInstallMessageHandler(keepQtQuiet);
+    // The platform named here wins over QT_QPA_PLATFORM and needs no display.
+    static char program[] = "tavirel";
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {program, platformOption, platform, nullptr};
+    static int argc = 3;
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace tavirel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/DriveRouter.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+class QGuiApplication;
+
+namespace tavirel {
+
+// Exit status of every command: done, a failure the user can mend, bad usage.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// A command's own parser. It knows --help and the program's global options (--drive, which
+// maps a drive for this run as before the command's name, and --lang, which the command line
+// ignores: it speaks English), so these may stand before or after the command's name.
+class CommandArguments {
+public:
+    // `arguments`: the command's name first, then what followed it.
+    CommandArguments(const QStringList& arguments, DriveRouter& files, const QString& synopsis,
+                     const QString& description);
+
+    QCommandLineParser parser;
+
+    // Parses, then maps the drives named after the command. -1: go on; otherwise the exit
+    // status to end with (0 after --help, 2 for bad usage, 1 for a drive that cannot be used).
+    int parse(int leastPositionals, int mostPositionals);
+    QStringList positionals() const { return parser.positionalArguments(); }
+    const std::string& name() const { return name_; }
+
+    // "tavirel NAME: TEXT" and a pointer to --help on stderr; returns kExitUsage.
+    int usage(const QString& text) const;
+    // "tavirel NAME: FILE: REASON (error N)" on stderr; returns kExitFailed.
+    int failure(const std::string& file, int code, const std::string& reason = {}) const;
+
+private:
+    QStringList arguments_;
+    DriveRouter& files_;
+    std::string name_;
+    QString synopsis_;
+    QCommandLineOption drive_;
+    QCommandLineOption lang_;
+};
+
+// What an error number means, in a few English words.
+std::string reasonFor(int code);
+
+// A DOS path argument as the file services take it (bytes as the command line gave them).
+std::string dosPathArgument(const QString& argument);
+
+// The folder that holds the file a DOS path names, in full, ending in "\" ("C:\LOGOS\").
+std::string folderOf(FileServices& fs, const std::string& dosPath);
+
+// The application object that decoding and encoding pictures need, on the offscreen
+// platform, so no display is ever asked for. One per process; the caller keeps it.
+std::unique_ptr<QGuiApplication> offscreenPictureSupport();
+
+} // namespace tavirel

@@ -1,0 +1,75 @@
+// tavirel convert PICTURE OUT.bmp: any picture into a logo, as the window's 「画像から作成...」.
+#include "app/commands/CommandSupport.h"
+#include "app/commands/Commands.h"
+#include "app/commands/Session.h"
+#include "bitmap/LogoConverter.h"
+#include "core/FileError.h"
+#include "core/FileServices.h"
+#include "ui/PictureImport.h"
+
+#include <QGuiApplication>
+
+namespace tavirel {
+
+int runConvert(const QStringList& arguments, DriveRouter& files) {
+    CommandArguments args(
+        arguments, files,
+        "PICTURE OUT.bmp [--format 320|640] [--band K] [--fit fill|letterbox] [--force]",
+        "Turns a picture (PNG, JPEG, GIF, BMP, any size) into a logo. PICTURE is a path on this "
+        "computer; OUT.bmp is a DOS path. An existing OUT.bmp is never replaced without --force.");
+    const QCommandLineOption format("format", "320 (320x400, 256 colours; the default) or 640.",
+                                    "320|640", "320");
+    const QCommandLineOption band(
+        "band",
+        "Keep the last K colours for a band the boot screen rotates (0 to 64; 0 to 8 "
+        "for 640), painted in the bottom rows.",
+        "K", "0");
+    const QCommandLineOption fit("fit",
+                                 "fill (crop to the screen's shape; the default) or letterbox.",
+                                 "fill|letterbox", "fill");
+    const QCommandLineOption force("force", "Replace OUT.bmp if it exists.");
+    args.parser.addOptions({format, band, fit, force});
+    args.parser.addPositionalArgument("PICTURE", "The picture, a path on this computer.");
+    args.parser.addPositionalArgument("OUT.bmp", "The logo to write, a DOS path.");
+    if (const int end = args.parse(2, 2); end >= 0) return end;
+
+    ConvertOptions options;
+    bool number = false;
+    options.width = args.parser.value(format).toInt(&number);
+    if (!number || (options.width != 320 && options.width != 640))
+        return args.usage("--format must be 320 or 640");
+    options.band = args.parser.value(band).toInt(&number);
+    if (!number) return args.usage("--band must be a whole number");
+    const QString fitName = args.parser.value(fit);
+    if (fitName != "fill" && fitName != "letterbox")
+        return args.usage("--fit must be fill or letterbox");
+    options.fit = fitName == "fill" ? LogoFit::Fill : LogoFit::Letterbox;
+    try {
+        checkConvertOptions(options);
+    } catch (const ConvertError& e) {
+        return args.usage(e.what());
+    }
+
+    Session session(files);
+    const QString picture = args.positionals()[0];
+    const std::string out = dosPathArgument(args.positionals()[1]);
+    if (!args.parser.isSet(force) && files.FindFirstFileA(out) > -1)
+        return args.failure(out, ErrCode::FileExists, "already exists; --force replaces it");
+    const auto gui = offscreenPictureSupport();
+    std::vector<std::uint8_t> logo;
+    try {
+        logo = convertPictureFile(picture, options);
+    } catch (const FileError& e) {
+        return args.failure(picture.toLocal8Bit().toStdString(), e.code());
+    } catch (const ConvertError& e) {
+        return args.failure(picture.toLocal8Bit().toStdString(), ErrCode::InvalidPicture, e.what());
+    }
+    try {
+        files.WriteWholeFile(out, logo);
+    } catch (const FileError& e) {
+        return args.failure(out, e.code());
+    }
+    return kExitDone;
+}
+
+} // namespace tavirel

@@ -1,0 +1,69 @@
+// tavirel info FILE... [--json]: what each file is, as the window's browser sees it.
+#include "app/commands/CommandSupport.h"
+#include "app/commands/Commands.h"
+#include "app/commands/LogoFacts.h"
+#include "app/commands/Session.h"
+#include "bitmap/BmpFile.h"
+#include "core/FileError.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <climits>
+#include <cstdio>
+
+namespace tavirel {
+
+namespace {
+std::string formatOfWidth(std::int16_t width) {
+    return width == 320 ? "320x400x8" : "640x400x4";
+}
+} // namespace
+
+int runInfo(const QStringList& arguments, DriveRouter& files) {
+    CommandArguments args(arguments, files, "FILE... [--json]",
+                          "Shows each logo file's size, format, whether it fits the installed "
+                          "format, its palette-cycling count and its palette size.");
+    const QCommandLineOption json("json", "Print one JSON array, for scripts.");
+    args.parser.addOption(json);
+    args.parser.addPositionalArgument("FILE", "A DOS path, as C:\\LOGOS\\a.bmp.", "FILE...");
+    if (const int end = args.parse(1, INT_MAX); end >= 0) return end;
+
+    Session session(files);
+    const std::string installed = formatOfWidth(session.form.SystemLogoWidth);
+    QJsonArray entries;
+    int status = kExitDone;
+    for (const QString& argument : args.positionals()) {
+        const std::string file = dosPathArgument(argument);
+        QJsonObject entry{{"file", QString::fromStdString(file)}};
+        try {
+            const LogoFacts f = readLogoFacts(files, file);
+            const bool fits = MatchesLogoFormat(f.header, session.form.SystemLogoWidth);
+            const int count = f.header.biClrImportant;
+            entry["size"] = static_cast<qint64>(f.size);
+            entry["format"] = QString::fromStdString(f.format);
+            entry["logo"] = f.logoWidth != 0;
+            entry["installedFormat"] = QString::fromStdString(installed);
+            entry["fitsInstalled"] = fits;
+            entry["count"] = count;
+            entry["paletteSize"] = f.paletteSize;
+            if (!args.parser.isSet(json))
+                std::printf("%s: %llu bytes, %s %s, %s the installed format (%s), count %d%s, "
+                            "palette %d\n",
+                            file.c_str(), static_cast<unsigned long long>(f.size), f.format.c_str(),
+                            f.logoWidth ? "logo" : "bitmap, not a logo",
+                            fits ? "fits" : "does not fit", installed.c_str(), count,
+                            count == 0 ? " (no cycling)" : "", f.paletteSize);
+        } catch (const FileError& e) {
+            entry["error"] = QString::fromStdString(reasonFor(e.code()));
+            entry["code"] = e.code();
+            status = args.failure(file, e.code());
+        }
+        entries.append(entry);
+    }
+    if (args.parser.isSet(json))
+        std::fputs(QJsonDocument(entries).toJson(QJsonDocument::Indented).constData(), stdout);
+    return status;
+}
+
+} // namespace tavirel

@@ -1,0 +1,67 @@
+// tavirel install [--start F] [--wait F] [--shutdown F]: the window's apply.
+#include "app/commands/CommandSupport.h"
+#include "app/commands/Commands.h"
+#include "app/commands/LogoFacts.h"
+#include "app/commands/Session.h"
+#include "core/Checked.h"
+#include "core/FileError.h"
+#include "core/LogoFiles.h"
+#include "core/Settings.h"
+
+#include <array>
+#include <cstdio>
+
+namespace tavirel {
+
+int runInstall(const QStringList& arguments, DriveRouter& files) {
+    CommandArguments args(arguments, files, "[--start F] [--wait F] [--shutdown F]",
+                          "Installs logos as the window's apply does: the logo file of each "
+                          "named screen is replaced whole, the first copy of what was there is "
+                          "kept (logo.bmp, logow.bmp, logos.bmp), and Tavirel.ini remembers "
+                          "the files. Screens not named stay as they are.");
+    const std::array<QCommandLineOption, kSlotCount> slotOptions{
+        QCommandLineOption("start", "The startup screen's logo (LOGO.SYS).", "F"),
+        QCommandLineOption("wait", "The please-wait screen's logo (LOGOW.SYS).", "F"),
+        QCommandLineOption("shutdown", "The safe-to-turn-off screen's logo (LOGOS.SYS).", "F")};
+    for (const QCommandLineOption& o : slotOptions) args.parser.addOption(o);
+    if (const int end = args.parse(0, 0); end >= 0) return end;
+    std::array<std::string, kSlotCount> chosen;
+    bool any = false;
+    for (std::size_t slot = 0; slot < chosen.size(); ++slot)
+        if (args.parser.isSet(slotOptions[slot])) {
+            chosen[slot] = dosPathArgument(args.parser.value(slotOptions[slot]));
+            any = true;
+        }
+    if (!any) return args.usage("name at least one screen: --start, --wait or --shutdown");
+
+    Session session(files);
+    // Every file is checked before anything is replaced: a wrong argument changes nothing.
+    for (const std::string& file : chosen) {
+        if (file.empty()) continue;
+        std::string why;
+        try {
+            readLogo(files, file, why);
+        } catch (const FileError& e) {
+            return args.failure(file, e.code(), why);
+        }
+    }
+    // The start-up's copy of the start logo, as every start of the window makes it.
+    ignoringFailure([&] { BackupStartLogo(files, session.m); });
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string& file = chosen[static_cast<std::size_t>(slot)];
+        // The window would apply the remembered assignments too; here only the named ones.
+        session.window.SetAssignment(slot, file);
+        if (!file.empty()) session.form.CurrentDir = folderOf(files, file);
+    }
+    const auto failures = InstallLogos(files, session.m, session.form, session.window);
+    SaveData(files, session.m);
+    for (const InstallFailure& failure : failures)
+        args.failure(logoTarget(session.m, failure.slot), failure.code,
+                     "the logo of \"" +
+                         session.window.Translate(
+                             kSlots[static_cast<std::size_t>(failure.slot)].screenName) +
+                         "\" could not be replaced: " + reasonFor(failure.code));
+    return failures.empty() ? kExitDone : kExitFailed;
+}
+
+} // namespace tavirel

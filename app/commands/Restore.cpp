@@ -1,0 +1,67 @@
+// tavirel restore --start|--wait|--shutdown|--all [--windows-default]: the slots' 「元に戻す」.
+#include "core/Restore.h"
+#include "app/commands/CommandSupport.h"
+#include "app/commands/Commands.h"
+#include "app/commands/Session.h"
+#include "core/FileError.h"
+#include "core/LogoFiles.h"
+
+#include <array>
+
+namespace tavirel {
+
+int runRestore(const QStringList& arguments, DriveRouter& files) {
+    CommandArguments args(
+        arguments, files, "--start|--wait|--shutdown|--all [--windows-default]",
+        "Puts a screen's logo back to the copy kept the first time it was replaced "
+        "(logo.bmp, logow.bmp, logos.bmp), in one replace.");
+    const std::array<QCommandLineOption, kSlotCount> slotOptions{
+        QCommandLineOption("start", "The startup screen (LOGO.SYS)."),
+        QCommandLineOption("wait", "The please-wait screen (LOGOW.SYS)."),
+        QCommandLineOption("shutdown", "The safe-to-turn-off screen (LOGOS.SYS).")};
+    for (const QCommandLineOption& o : slotOptions) args.parser.addOption(o);
+    const QCommandLineOption all("all", "All three screens.");
+    const QCommandLineOption windowsDefault(
+        "windows-default", "Where the start logo has no copy, remove LOGO.SYS so that Windows "
+                           "shows its own logo (the window asks first; this is the yes).");
+    args.parser.addOptions({all, windowsDefault});
+    if (const int end = args.parse(0, 0); end >= 0) return end;
+    std::array<bool, kSlotCount> chosen{};
+    bool any = false;
+    for (std::size_t slot = 0; slot < chosen.size(); ++slot) {
+        chosen[slot] = args.parser.isSet(all) || args.parser.isSet(slotOptions[slot]);
+        any = any || chosen[slot];
+    }
+    if (!any) return args.usage("name a screen: --start, --wait, --shutdown or --all");
+    if (args.parser.isSet(windowsDefault) && !chosen[0])
+        return args.usage("--windows-default concerns the start screen: add --start or --all");
+
+    Session session(files);
+    int status = kExitDone;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (!chosen[static_cast<std::size_t>(slot)]) continue;
+        const std::string target = logoTarget(session.m, slot);
+        const RestoreKind kind = RestoreKindOf(files, session.m, slot);
+        if (kind == RestoreKind::None) {
+            status = args.failure(logoBackup(session.m, slot), ErrCode::FileNotFound,
+                                  "no copy kept of " + target + " to go back to");
+            continue;
+        }
+        if (kind == RestoreKind::WindowsDefault && !args.parser.isSet(windowsDefault)) {
+            status = args.failure(logoBackup(session.m, slot), ErrCode::FileNotFound,
+                                  "no copy kept of " + target +
+                                      "; --windows-default removes it, so that Windows shows "
+                                      "its own logo");
+            continue;
+        }
+        try {
+            RestoreLogoFile(files, session.m, slot);
+        } catch (const FileError& e) {
+            status =
+                args.failure(target, e.code(), "could not be put back: " + reasonFor(e.code()));
+        }
+    }
+    return status;
+}
+
+} // namespace tavirel
