@@ -9,7 +9,7 @@ namespace tavirel {
 namespace {
 
 // The boot screen is 4:3 whatever the logo's pixel count.
-constexpr double kScreenAspect = 4.0 / 3.0;
+constexpr double kScreenShape = 4.0 / 3.0;
 
 // One output sample of a separable filter: the first source index and its weights.
 struct Taps {
@@ -72,24 +72,24 @@ RgbaImage fitToLogo(const RgbaImage& source, const ConvertOptions& options) {
     checkSource(source);
     const int outW = options.width;
     const int outH = kLogoHeight;
-    const double aspect = static_cast<double>(source.width) / source.height;
+    const double shape = static_cast<double>(source.width) / source.height;
 
     // The part of the source that is shown, and where on the logo it goes, in logo pixels.
     Rect from{0, 0, static_cast<double>(source.width), static_cast<double>(source.height)};
     Rect to{0, 0, static_cast<double>(outW), static_cast<double>(outH)};
     if (options.fit == LogoFit::Fill) {
-        if (aspect > kScreenAspect) {
-            from.w = source.height * kScreenAspect;
+        if (shape > kScreenShape) {
+            from.w = source.height * kScreenShape;
             from.x = (source.width - from.w) / 2;
         } else {
-            from.h = source.width / kScreenAspect;
+            from.h = source.width / kScreenShape;
             from.y = (source.height - from.h) / 2;
         }
-    } else if (aspect > kScreenAspect) {
-        to.h = std::max(1.0, std::round(outH * kScreenAspect / aspect));
+    } else if (shape > kScreenShape) {
+        to.h = std::max(1.0, std::round(outH * kScreenShape / shape));
         to.y = std::floor((outH - to.h) / 2);
     } else {
-        to.w = std::max(1.0, std::round(outW * aspect / kScreenAspect));
+        to.w = std::max(1.0, std::round(outW * shape / kScreenShape));
         to.x = std::floor((outW - to.w) / 2);
     }
     const int toX = static_cast<int>(to.x), toY = static_cast<int>(to.y);

@@ -23,8 +23,9 @@ inline std::int16_t roundToInt16(float value) {
     return static_cast<std::int16_t>(rounded);
 }
 
-// A procedure that "ignores failures from here to its end" runs each remaining step through
-// this: a failing step is skipped and the next one runs.
+// Where a sequence goes on past a failing step (the frame build after its copies, the
+// closing's deletes, the browser's handlers), each remaining step runs through this: a step
+// that fails is skipped and the next one runs.
 template <typename Step> void ignoringFailure(Step&& step) {
     try {
         std::forward<Step>(step)();

@@ -5,8 +5,8 @@
 
 namespace tavirel {
 
-// Run-time error numbers in the classic BASIC numbering, so that a message such as
-// "エラーです。（ErrCode=75)" reads as users of the original tools expect.
+// Our error numbers, in the classic BASIC run-time numbering that Windows 95 users of logo
+// tools know: "エラーです。（ErrCode=75)" is a write to a read-only file.
 namespace ErrCode {
 inline constexpr int Overflow = 6;
 inline constexpr int OutOfMemory = 7;
