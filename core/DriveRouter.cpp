@@ -25,7 +25,7 @@ std::string realPath(const std::string& path) {
 
 DriveRouter::DriveRouter(PosixFileServices& host, std::string programHostDir)
     : host_(host), drivesDir_(std::move(programHostDir) + "/drives"),
-      currentDrive_(host.ProgramDirectory().front()) {}
+      current_(host.ProgramDirectory().front()) {}
 
 void DriveRouter::mapDrive(char letter, const std::string& hostPath) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
@@ -89,10 +89,7 @@ std::vector<std::string> DriveRouter::unusableImages() {
 }
 
 DosPath DriveRouter::full(const std::string& text) const {
-    return parseDosPath(text, currentDrive_, [this](char drive) {
-        const auto it = currentDirs_.find(drive);
-        return it == currentDirs_.end() ? std::vector<std::string>{} : it->second;
-    });
+    return current_.full(text);
 }
 
 std::string DriveRouter::readWhole(const DosPath& path) {
@@ -110,18 +107,11 @@ std::string DriveRouter::ProgramDirectory() {
 void DriveRouter::MakeCurrent(const std::string& dir) {
     const DosPath path = full(dir);
     if (!IsDirectory(path.text())) throw FileError(ErrCode::PathNotFound, dir);
-    currentDrive_ = path.drive;
-    currentDirs_[path.drive] = path.components;
+    current_.makeCurrent(path);
 }
 
 std::string DriveRouter::CurrentDirectory(char drive) {
-    if (drive == 0) drive = currentDrive_;
-    if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
-    DosPath path;
-    path.drive = drive;
-    const auto it = currentDirs_.find(drive);
-    if (it != currentDirs_.end()) path.components = it->second;
-    return withBackslash(path.text());
+    return current_.of(drive);
 }
 
 std::vector<std::string> DriveRouter::Dir(const std::string& pattern) {

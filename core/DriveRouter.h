@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CurrentDirectories.h"
 #include "core/DosPath.h"
 #include "core/FileServices.h"
 #include "core/image/ImageDrive.h"
@@ -61,8 +62,7 @@ private:
 
     PosixFileServices& host_;
     std::string drivesDir_;
-    char currentDrive_;
-    std::map<char, std::vector<std::string>> currentDirs_;
+    CurrentDirectories current_;
     std::map<char, std::string> mappedImages_; // --drive letters that are images
     std::map<char, bool> mappedFolders_;       // --drive letters that are folders
     std::map<char, std::unique_ptr<ImageDrive>> images_;

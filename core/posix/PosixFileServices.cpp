@@ -28,14 +28,11 @@ namespace tavirel {
 
 using namespace posix;
 
-namespace {} // namespace
-
 PosixFileServices::PosixFileServices(std::string programHostDir, std::string windowsDirectory)
     : drives_(std::move(programHostDir)), resolver_(drives_),
       windowsDirectory_(std::move(windowsDirectory)) {
     // The program's own drive is the current drive at start, as on Windows.
-    const std::string dos = ProgramDirectory();
-    currentDrive_ = dos.front();
+    current_ = CurrentDirectories(ProgramDirectory().front());
 }
 
 std::string PosixFileServices::executableDirectory() {
@@ -45,17 +42,8 @@ std::string PosixFileServices::executableDirectory() {
     return parentOf(std::string(buffer.data(), static_cast<std::size_t>(n)));
 }
 
-std::vector<std::string> PosixFileServices::currentComponents(char drive) const {
-    const auto it = currentDirs_.find(drive);
-    return it == currentDirs_.end() ? std::vector<std::string>{} : it->second;
-}
-
-// The cached directories of a drive hold while its drive entry still leads to the same root:
-// pointing the link elsewhere, or at nothing, is seen at the next call.
-
 Resolved PosixFileServices::resolve(const std::string& dosPath) {
-    return resolver_.resolve(parseDosPath(dosPath, currentDrive_,
-                                          [this](char drive) { return currentComponents(drive); }));
+    return resolver_.resolve(current_.full(dosPath));
 }
 
 std::string PosixFileServices::hostPath(const std::string& dosPath) {
@@ -71,25 +59,17 @@ std::string PosixFileServices::ProgramDirectory() {
 }
 
 void PosixFileServices::MakeCurrent(const std::string& dir) {
-    const DosPath path =
-        parseDosPath(dir, currentDrive_, [this](char drive) { return currentComponents(drive); });
+    const DosPath path = current_.full(dir);
     if (!IsDirectory(path.text())) throw FileError(ErrCode::PathNotFound, dir);
-    currentDrive_ = path.drive;
-    currentDirs_[path.drive] = path.components;
+    current_.makeCurrent(path);
 }
 
 std::string PosixFileServices::CurrentDirectory(char drive) {
-    if (drive == 0) drive = currentDrive_;
-    if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
-    DosPath path;
-    path.drive = drive;
-    path.components = currentComponents(drive);
-    return withBackslash(path.text());
+    return current_.of(drive);
 }
 
 std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
-    const DosPath path = parseDosPath(pattern, currentDrive_,
-                                      [this](char drive) { return currentComponents(drive); });
+    const DosPath path = current_.full(pattern);
     if (path.components.empty()) return {};
     const std::string wildcard = path.components.back();
     DosPath parent = path;
@@ -231,9 +211,7 @@ bool PosixFileServices::IsDirectory(const std::string& path) {
 }
 
 std::string PosixFileServices::FullPath(const std::string& path) {
-    return parseDosPath(path, currentDrive_,
-                        [this](char drive) { return currentComponents(drive); })
-        .text();
+    return current_.full(path).text();
 }
 
 } // namespace tavirel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CurrentDirectories.h"
 #include "core/FileServices.h"
 #include "core/posix/DriveTable.h"
 #include "core/posix/PathResolver.h"
@@ -57,13 +58,11 @@ public:
 private:
     Resolved resolve(const std::string& dosPath);
     void overwriteInPlace(const Resolved& to, int sourceFd, const std::string& dos);
-    std::vector<std::string> currentComponents(char drive) const;
 
     posix::DriveTable drives_;
     posix::PathResolver resolver_;
     std::string windowsDirectory_;
-    char currentDrive_ = 'Z';
-    std::map<char, std::vector<std::string>> currentDirs_;
+    CurrentDirectories current_;
 };
 
 } // namespace tavirel
