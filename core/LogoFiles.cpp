@@ -74,7 +74,8 @@ std::string InstallFailureText(const std::vector<InstallFailure>& failures,
     const std::string perScreen = window.Translate(TAVIREL_TEXT("core", "%1（ErrCode=%2)"));
     for (const InstallFailure& failure : failures) {
         const char* screen = kSlots[static_cast<std::size_t>(failure.slot)].screenName;
-        text += "\n" + fillIn(perScreen, {window.Translate(screen), std::to_string(failure.code)});
+        text += '\n';
+        text += fillIn(perScreen, {window.Translate(screen), std::to_string(failure.code)});
     }
     return text;
 }
