@@ -120,6 +120,14 @@ std::vector<std::string> DriveRouter::Dir(const std::string& pattern) {
     return host_.Dir(path.text());
 }
 
+std::vector<FileHead> DriveRouter::ListHeads(const std::string& dir, const std::string& pattern,
+                                             std::size_t headBytes, const std::string& skipPrefix) {
+    const DosPath p = full(dir);
+    // An image reads its folder in one batch already; a host folder has a faster way.
+    if (imageDrive(p.drive)) return FileServices::ListHeads(dir, pattern, headBytes, skipPrefix);
+    return host_.ListHeads(withBackslash(p.text()), pattern, headBytes, skipPrefix);
+}
+
 void DriveRouter::FileCopy(const std::string& source, const std::string& target, CopyMode mode) {
     const DosPath from = full(source);
     const DosPath to = full(target);

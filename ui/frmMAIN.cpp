@@ -1,5 +1,5 @@
 #include "ui/frmMAIN.h"
-
+#include "bitmap/LogoWidth.h"
 #include "core/AppInfo.h"
 #include "core/FileError.h"
 #include "ui/AppIcon.h"
@@ -13,6 +13,7 @@
 #include "ui/ImageControl.h"
 #include "ui/Pictures.h"
 #include "ui/Twips.h"
+#include "ui/frmMAIN.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -323,6 +324,12 @@ void frmMAIN::LoadSlotPreview(int slot, const std::string& path) {
 }
 
 std::int32_t frmMAIN::MeasurePictureWidth(const std::string& path) {
+    // A whole logo of the format is measured by its header: decoding it would give the same
+    // width. The hidden picture box takes the picture's size; its pixels are never shown.
+    if (const std::optional<std::int32_t> width = LogoWidthFromHeader(fs_, path)) {
+        picDMY->resize(*width, 400);
+        return *width;
+    }
     const QImage picture = decodePicture(fs_, path);
     picDMY->setPixmap(QPixmap::fromImage(picture));
     picDMY->resize(picture.size()); // it sizes itself to its picture
@@ -436,8 +443,11 @@ void frmMAIN::bringFirstImageForward(int last) {
 void frmMAIN::BringImageToFront(int index) {
     imgBMP[static_cast<std::size_t>(index)]->raise();
 }
+// The frames of a build share one picture; each brings only its own colour table.
 void frmMAIN::LoadImagePicture(int index, const std::string& path) {
-    imgBMP[static_cast<std::size_t>(index)]->setPicture(decodePicture(fs_, path));
+    ImageControl* image = imgBMP[static_cast<std::size_t>(index)];
+    image->setPicture(
+        framePictures_.picture(fs_, path, image->size() - QSize(2, 2), PaletteSize()));
 }
 
 } // namespace tavirel

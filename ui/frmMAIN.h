@@ -5,6 +5,7 @@
 #include "core/FormState.h"
 #include "core/Lifecycle.h"
 #include "core/MainWindowPort.h"
+#include "ui/FramePictures.h"
 
 #include <QWidget>
 #include <array>
@@ -156,8 +157,12 @@ private:
     FormState form_;
     BmpHeader header_;  // the current header: always the selected file's
     BmpHeader scratch_; // headers read while listing
+    // The name of each row of the file list, as the file system holds it (the list shows it
+    // as text).
+    std::vector<std::string> listedNames_;
     Palette Palette_{};
     int builtCount_ = -1; // the count the frames on display were built for
+    FramePictures framePictures_;
 
     // Controls, by the names of the form.
     std::map<std::string, QWidget*> controls_;

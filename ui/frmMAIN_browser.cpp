@@ -22,12 +22,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace tavirel {
 
 namespace {
-constexpr int kNameRole = Qt::UserRole; // the name's bytes, as the file system holds them
-
 // Shown when a selected file cannot be used; the program goes on.
 struct SelectionProblem {
     QString reason;
@@ -36,6 +35,7 @@ struct SelectionProblem {
 
 void frmMAIN::drvPATH_Change() {
     lstFILE->clear();
+    listedNames_.clear();
     const char drive = drvPATH->drive();
     // Each drive comes back to the directory it showed last, else to its current directory.
     const auto known = lastDirOfDrive_.find(drive);
@@ -56,32 +56,37 @@ void frmMAIN::dirDRIVE_Change() {
 
 void frmMAIN::GetFile() {
     lstFILE->clear();
+    listedNames_.clear();
     SetHourglass(true);
     struct PointerBack {
         frmMAIN* w;
         ~PointerBack() { w->SetHourglass(false); }
     } pointerBack{this};
-    const std::vector<std::string> names = fs_.Dir(form_.CurrentDir + "*.bmp");
-    lstFILE->setUpdatesEnabled(false);
-    for (const std::string& name : names) {
-        if (isFrameFileName(name)) continue; // the preview's own frames
-        try {
-            GetBmpInfo(fs_, form_.CurrentDir + name, scratch_);
-        } catch (const FileError&) {
-            continue; // a file that cannot be read is simply not offered
-        }
+    // One search that also reads each file's header; the preview's own frames are left out
+    // before they are looked at.
+    const std::vector<FileHead> heads =
+        fs_.ListHeads(form_.CurrentDir, "*.bmp", kBmpHeaderSize, std::string(kFramePrefix));
+    QStringList labels;
+    for (const FileHead& head : heads) {
+        BmpHeader::Bytes bytes{};
+        std::copy(head.bytes.begin(), head.bytes.end(), bytes.begin());
+        scratch_ = BmpHeader::fromBytes(bytes);
         if (!MatchesLogoFormat(scratch_, form_.LogoWidth)) continue;
-        auto* item = new QListWidgetItem(displayName(name), lstFILE);
-        item->setData(kNameRole, QByteArray::fromStdString(name));
+        labels.push_back(displayName(head.name));
+        listedNames_.push_back(head.name);
     }
+    // All entries go into the list in one step; each row's name is kept beside it.
+    lstFILE->setUpdatesEnabled(false);
+    lstFILE->addItems(labels);
     lstFILE->setUpdatesEnabled(true);
 }
 
 void frmMAIN::lstFILE_Click() {
     const QList<QListWidgetItem*> selected = lstFILE->selectedItems();
     if (selected.isEmpty()) return;
-    QListWidgetItem* item = selected.front();
-    const std::string name = item->data(kNameRole).toByteArray().toStdString();
+    const int row = lstFILE->row(selected.front());
+    if (row < 0 || static_cast<std::size_t>(row) >= listedNames_.size()) return;
+    const std::string name = listedNames_[static_cast<std::size_t>(row)];
     const std::string file = form_.CurrentDir + name;
 
     // Check first that the file can be shown and edited: a broken one is reported and

@@ -23,7 +23,6 @@ namespace tavirel {
 
 namespace {
 
-constexpr int kNameRole = Qt::UserRole; // the browser keeps each name's bytes there
 
 // The first local picture file among the dropped URLs, or empty.
 QString droppedPicture(const QMimeData* data) {
@@ -139,10 +138,10 @@ void frmMAIN::openConvertDialog(const QString& hostPath) {
 
 // Selecting the item runs the file list's own click: preview, count and frames.
 void frmMAIN::selectListed(const std::string& name) {
-    for (int row = 0; row < lstFILE->count(); ++row) {
-        QListWidgetItem* item = lstFILE->item(row);
-        if (item->data(kNameRole).toByteArray().toStdString() != name) continue;
-        lstFILE->setCurrentItem(item);
+    // The browser keeps each row's name, as the file system holds it, beside the list.
+    for (std::size_t row = 0; row < listedNames_.size(); ++row) {
+        if (listedNames_[row] != name) continue;
+        lstFILE->setCurrentRow(static_cast<int>(row));
         return;
     }
 }

@@ -9,6 +9,7 @@
 #include "core/posix/Descriptors.h"
 #include "core/posix/DirectorySearch.h"
 #include "core/posix/DosAttributes.h"
+#include "core/posix/ListHeads.h"
 #include "core/posix/ReplaceFile.h"
 
 #include <algorithm>
@@ -80,6 +81,18 @@ std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
     if (::realpath(dirHost.c_str(), real.data())) dirHost = real.data();
 
     return normalFiles(dirHost, wildcard);
+}
+
+// The listing's own search: the folder is resolved once and every file is read relative to it.
+std::vector<FileHead> PosixFileServices::ListHeads(const std::string& dir,
+                                                   const std::string& pattern,
+                                                   std::size_t headBytes,
+                                                   const std::string& skipPrefix) {
+    const DosPath path = current_.full(dir + pattern);
+    if (path.components.empty()) return {};
+    DosPath parent = path;
+    parent.components.pop_back();
+    return listHeads(hostPath(parent.text()), path.components.back(), headBytes, skipPrefix);
 }
 
 void PosixFileServices::FileCopy(const std::string& source, const std::string& target,
