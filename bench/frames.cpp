@@ -1,5 +1,8 @@
 // Frame build of a 256-entry and a 16-entry logo against the file work it cannot avoid:
-// the whole-file copies and the rewrites of header and colour table.
+// the whole-file copies and the rewrites of header and colour table. It runs in the system's
+// temporary folder and again on a tmpfs, where the file system costs least and the program's
+// own work shows most: one mounted for the run when that is allowed (as root), else /dev/shm
+// when it is one.
 #include "BenchUtil.h"
 #include "FrameBuilder.h"
 #include "Module1.h"
@@ -8,6 +11,10 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 using namespace tavirel;
@@ -29,38 +36,81 @@ void baseline(const fs::path& source, const fs::path& dir, int frames, std::size
     }
 }
 
+bool isTmpfs(const fs::path& dir) {
+    struct statfs st {};
+    return ::statfs(dir.c_str(), &st) == 0 && st.f_type == TMPFS_MAGIC;
+}
+
+// A tmpfs for the run: mounted on a fresh folder and taken away again at the end.
+class Tmpfs {
+public:
+    Tmpfs() {
+        const fs::path mountPoint =
+            fs::temp_directory_path() / ("tavirel-bench-" + std::to_string(::getpid()));
+        std::error_code ec;
+        fs::create_directory(mountPoint, ec);
+        if (!ec && ::mount("tavirel-bench", mountPoint.c_str(), "tmpfs", 0, "size=256m") == 0) {
+            dir_ = mountPoint;
+            mounted_ = true;
+            return;
+        }
+        fs::remove(mountPoint, ec);
+        if (isTmpfs("/dev/shm")) dir_ = "/dev/shm";
+    }
+    ~Tmpfs() {
+        if (!mounted_) return;
+        ::umount2(dir_->c_str(), MNT_DETACH);
+        std::error_code ec;
+        fs::remove(*dir_, ec);
+    }
+    Tmpfs(const Tmpfs&) = delete;
+    Tmpfs& operator=(const Tmpfs&) = delete;
+    const std::optional<fs::path>& dir() const { return dir_; }
+
+private:
+    std::optional<fs::path> dir_;
+    bool mounted_ = false;
+};
+
+void run(const char* name, std::int32_t width, std::int16_t entries, const fs::path& parent) {
+    TempSystem world(parent);
+    const fs::path c = world.drive('C');
+    world.bitmap(c / "LOGOS" / "logo.bmp", logoSpec(width, 1));
+    PosixFileServices& files = world.files();
+    files.MakeCurrent(files.ProgramDirectory());
+    const fs::path base = world.root() / "baseline";
+    fs::create_directories(base);
+    Module1 m;
+    NoFrameView view;
+    BmpHeader header;
+    Palette palette{};
+    const std::string selected = "C:\\LOGOS\\logo.bmp";
+    const auto [ours, theirs] = bench::compare(
+        9,
+        [&] {
+            FrameContext context{files, m, view, selected, 1, entries, header, palette};
+            BuildFrames(context);
+        },
+        [&] {
+            baseline(c / "LOGOS" / "logo.bmp", base, entries,
+                     54 + 4 * static_cast<std::size_t>(entries));
+        });
+    std::printf("%s: ratio %.2f (ours %.2f ms, baseline %.2f ms)\n", name, ours / theirs, ours,
+                theirs);
+}
+
 } // namespace
 
 int main() {
-    struct Case {
-        const char* name;
-        std::int32_t width;
-        std::int16_t entries;
-    };
-    for (const Case k : {Case{"frames-16", 640, 16}, Case{"frames-256", 320, 256}}) {
-        TempSystem world;
-        const fs::path c = world.drive('C');
-        world.bitmap(c / "LOGOS" / "logo.bmp", logoSpec(k.width, 1));
-        PosixFileServices& files = world.files();
-        files.MakeCurrent(files.ProgramDirectory());
-        const fs::path base = world.root() / "baseline";
-        fs::create_directories(base);
-        Module1 m;
-        NoFrameView view;
-        BmpHeader header;
-        Palette palette{};
-        const std::string selected = "C:\\LOGOS\\logo.bmp";
-        const auto [ours, theirs] = bench::compare(
-            9,
-            [&] {
-                FrameContext context{files, m, view, selected, 1, k.entries, header, palette};
-                BuildFrames(context);
-            },
-            [&] {
-                baseline(c / "LOGOS" / "logo.bmp", base, k.entries,
-                         54 + 4 * static_cast<std::size_t>(k.entries));
-            });
-        std::printf("%s: ratio %.2f (ours %.2f ms, baseline %.2f ms)\n", k.name, ours / theirs,
-                    ours, theirs);
+    const fs::path temp = fs::temp_directory_path();
+    run("frames-16", 640, 16, temp);
+    run("frames-256", 320, 256, temp);
+    const Tmpfs tmpfs;
+    if (isTmpfs(temp)) {
+        std::printf("frames-256-tmpfs: the temporary folder is a tmpfs already\n");
+    } else if (tmpfs.dir()) {
+        run("frames-256-tmpfs", 320, 256, *tmpfs.dir());
+    } else {
+        std::printf("frames-256-tmpfs: skipped (no tmpfs can be mounted here)\n");
     }
 }

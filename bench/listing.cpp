@@ -1,6 +1,6 @@
 // Listing a directory of many files (fitting logos, logos of the other format, frame files and
 // other files) against the system work it cannot avoid: reading the directory and the first
-// 54 bytes of every *.bmp.
+// 54 bytes of every candidate, a regular *.bmp that is not one of the preview's frames.
 #include "BenchUtil.h"
 #include "BmpHeader.h"
 #include "Module1.h"
@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -46,6 +47,7 @@ void baseline(const fs::path& dir) {
     while (const dirent* e = ::readdir(d)) {
         const std::size_t n = std::strlen(e->d_name);
         if (n < 4 || ::strcasecmp(e->d_name + n - 4, ".bmp") != 0) continue;
+        if (e->d_type != DT_REG || std::strncmp(e->d_name, "_Dmy", 4) == 0) continue;
         const int fd = ::openat(::dirfd(d), e->d_name, O_RDONLY);
         if (fd < 0) continue;
         if (::read(fd, header, sizeof header) < 0) std::perror("read");
@@ -65,7 +67,7 @@ int main(int argc, char* argv[]) {
         double ours, baseline;
     };
     std::vector<Result> results;
-    for (const int scale : {1, 4}) {
+    for (const int scale : {1, 4, 16}) {
         TempSystem world;
         const fs::path c = world.drive('C');
         world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(320));
@@ -86,9 +88,15 @@ int main(int argc, char* argv[]) {
         std::printf("%d files: ours %.2f ms, baseline %.2f ms, ratio %.2f (%d listed)\n",
                     2000 * scale, ours, theirs, ours / theirs, list->count());
     }
-    std::printf("growth 2,000 -> 8,000 files: ours x%.2f, baseline x%.2f\n",
-                results[1].ours / results[0].ours, results[1].baseline / results[0].baseline);
-    std::printf("listing: ratio %.2f (ours %.2f ms, baseline %.2f ms)\n",
-                results[0].ours / results[0].baseline, results[0].ours, results[0].baseline);
+    const auto line = [](const char* name, const Result& r) {
+        std::printf("%s: ratio %.2f (ours %.2f ms, baseline %.2f ms)\n", name, r.ours / r.baseline,
+                    r.ours, r.baseline);
+    };
+    line("listing", results[0]);
+    line("listing-32000", results[2]);
+    const double drift =
+        (results[2].ours / results[2].baseline) / (results[0].ours / results[0].baseline);
+    std::printf("listing-growth: the 32,000 ratio is %+.0f%% of the 2,000 ratio\n",
+                (drift - 1) * 100);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The preview of a 256-frame logo in the real window, offscreen: (a) the frame build on
-// selection against 256 copies and 256 decodes of the same file, (b) the CPU used while it
-// plays for ten seconds, (c) the memory the frames add to the window.
+// selection against the same file work, 256 copies and 256 rewrites of header and colour
+// table, and one decode of the selected file, (b) the CPU used while it plays for ten seconds,
+// (c) the memory the frames add to the window.
 #include "BenchUtil.h"
 #include "Module1.h"
 #include "Program.h"
@@ -13,7 +14,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tavirel;
 using namespace tavirel::test;
@@ -30,11 +33,18 @@ double cpuSeconds() {
 }
 
 void baseline(const fs::path& source, const fs::path& dir) {
+    QImageReader reader(QString::fromStdString(source.string()));
+    if (reader.read().isNull()) std::fprintf(stderr, "decode failed\n");
+    std::vector<char> head(54 + 4 * 256, 0);
+    const int in = ::open(source.c_str(), O_RDONLY);
+    if (::pread(in, head.data(), head.size(), 0) < 0) std::perror("pread");
+    ::close(in);
     for (int f = 0; f < 256; ++f) {
         const fs::path frame = dir / ("_Dmy" + std::to_string(f) + ".bmp");
         fs::copy_file(source, frame, fs::copy_options::overwrite_existing);
-        QImageReader reader(QString::fromStdString(frame.string()));
-        if (reader.read().isNull()) std::fprintf(stderr, "decode failed\n");
+        const int out = ::open(frame.c_str(), O_WRONLY);
+        if (::pwrite(out, head.data(), head.size(), 0) < 0) std::perror("pwrite");
+        ::close(out);
     }
 }
 
@@ -85,7 +95,8 @@ int main(int argc, char* argv[]) {
     std::printf("memory: window %.1f MB, with 256 frames %.1f MB\n",
                 static_cast<double>(windowAlone) / 1024.0,
                 static_cast<double>(withFrames) / 1024.0);
-    std::printf("preview: build ratio %.2f, cpu %.3f, frames-memory %.1f MB\n", ours / theirs,
-                cpuShare, framesMb);
+    std::printf("preview: ratio %.2f (ours %.1f ms, baseline %.1f ms), cpu %.2f%%, "
+                "frames-memory %.1f MB\n",
+                ours / theirs, ours, theirs, cpuShare * 100, framesMb);
     return 0;
 }

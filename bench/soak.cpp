@@ -105,6 +105,12 @@ int main(int argc, char* argv[]) {
         std::printf("  new since the first round: %s\n", target.c_str());
     const bool ok = growth <= 0.10 && leaked == 0 &&
                     descriptorsAtEnd.size() <= descriptorsAfterFirst.size() + 4 && frames <= 256;
-    std::printf("soak: %s\n", ok ? "ok" : "FAILED");
+    std::printf("soak: ratio %.3f (ours %.1f MB peak after %d rounds, baseline %.1f MB after the "
+                "first), descriptors %+ld, %s\n",
+                1.0 + growth, static_cast<double>(peakAtEnd) / 1024.0, rounds,
+                static_cast<double>(peakAfterFirst) / 1024.0,
+                static_cast<long>(descriptorsAtEnd.size()) -
+                    static_cast<long>(descriptorsAfterFirst.size()),
+                ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }

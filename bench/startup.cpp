@@ -1,5 +1,5 @@
-// Time from process start to the shown, idle window on the demo system, against a minimal
-// Qt program showing one empty window, offscreen, in the same run.
+// Time from process start to the first paint of the window on the demo system, against a
+// window with one Japanese label in the same look and font set-up, offscreen, in the same run.
 #include "BenchUtil.h"
 #include "SampleLogos.h"
 #include "TempSystem.h"
@@ -14,7 +14,7 @@ using namespace tavirel;
 namespace {
 
 struct Run {
-    double ms = -1; // from starting the process to its window being shown and idle
+    double ms = -1; // from starting the process to its window's first paint
     long peakKb = -1;
 };
 
@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
         basePeak = b.peakKb;
     }
     const double a = bench::median(oursMs), b = bench::median(baseMs);
-    std::printf("peak memory at idle: ours %.1f MB, baseline %.1f MB\n",
+    std::printf("peak memory at the first paint: ours %.1f MB, baseline %.1f MB\n",
                 static_cast<double>(oursPeak) / 1024.0, static_cast<double>(basePeak) / 1024.0);
     std::printf("startup: ratio %.2f (ours %.1f ms, baseline %.1f ms)\n", a / b, a, b);
     return 0;

@@ -1,20 +1,21 @@
-// The least a Qt program does to show one empty window of the main window's size.
-#include "BenchUtil.h"
+// The least a Qt program does to show one window of the main window's size with one Japanese
+// label, in the look and the font set-up the program uses, up to its first paint.
+#include "FirstPaint.h"
+#include "Program.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QLabel>
 #include <QWidget>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    tavirel::usePeriodLook();
+    tavirel::useJapaneseFont();
     QWidget window;
     window.resize(413, 261);
+    QLabel label(QStringLiteral("ファイル名"), &window);
+    label.move(8, 8);
+    new tavirel::bench::FirstPaint(window);
     window.show();
-    QTimer::singleShot(0, [] {
-        std::printf("idle-at %.3f peak-kb %ld\n", tavirel::bench::wallClockMs(),
-                    tavirel::bench::peakKb());
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
     return app.exec();
 }

@@ -1,14 +1,13 @@
-// The program as app/main.cpp starts it, on the program directory given; it reports its peak
-// memory and ends as soon as the shown window is idle.
-#include "BenchUtil.h"
+// The program as app/main.cpp starts it, on the program directory given, up to its first
+// paint; it reports its peak memory then and ends.
 #include "Dialogs.h"
+#include "FirstPaint.h"
 #include "Module1.h"
 #include "PosixFileServices.h"
 #include "Program.h"
 #include "frmMAIN.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -19,13 +18,8 @@ int main(int argc, char* argv[]) {
     tavirel::Module1 module1;
     tavirel::QtDialogs dialogs;
     tavirel::frmMAIN window(files, module1, dialogs);
+    new tavirel::bench::FirstPaint(window);
     window.Form_Load();
     window.show();
-    QTimer::singleShot(0, [] {
-        std::printf("idle-at %.3f peak-kb %ld\n", tavirel::bench::wallClockMs(),
-                    tavirel::bench::peakKb());
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
     return app.exec();
 }
