@@ -4,6 +4,23 @@
 
 namespace tavirel {
 
+std::vector<FileHead> FileServices::ListHeads(const std::string& dir, const std::string& pattern,
+                                              std::size_t headBytes,
+                                              const std::string& skipPrefix) {
+    std::vector<FileHead> heads;
+    for (std::string& name : Dir(dir + pattern)) {
+        if (!skipPrefix.empty() && name.rfind(skipPrefix, 0) == 0) continue;
+        FileHead head{std::move(name), std::vector<std::uint8_t>(headBytes)};
+        try {
+            OpenForRead(dir + head.name)->readAt(0, head.bytes.data(), headBytes);
+        } catch (const FileError&) {
+            continue; // a file that cannot be read is not offered
+        }
+        heads.push_back(std::move(head));
+    }
+    return heads;
+}
+
 bool isPresent(FileServices& fs, const std::string& path) {
     if (path.empty()) return false;
     try {

@@ -43,6 +43,12 @@ struct DriveInfo {
     std::string label;  // the short name the drive list shows, as Windows shows a volume label
 };
 
+// A file that a listing found, with the first bytes of its content.
+struct FileHead {
+    std::string name;                // as the file system holds it
+    std::vector<std::uint8_t> bytes; // the bytes asked for; beyond the file's end, zeros
+};
+
 // The file services of the operating system, in DOS path texts ("C:\WINDOWS\logow.sys").
 // Every failure is a FileError with the program's error number; code 75 is a write to a
 // read-only file. Names are byte strings exactly as the file system holds them.
@@ -61,6 +67,12 @@ public:
     // ("*" and "?", case ignored), in the file system's order. Hidden and system files,
     // directories and anything that is not a regular file are left out.
     virtual std::vector<std::string> Dir(const std::string& pattern) = 0;
+    // The files Dir(dir + pattern) names, in its order, each with its first `headBytes` bytes,
+    // leaving out names that begin with `skipPrefix` (case kept) and files that cannot be read.
+    // `dir` ends in "\". The default reads each file with OpenForRead; a host layer may do
+    // the same work with fewer calls.
+    virtual std::vector<FileHead> ListHeads(const std::string& dir, const std::string& pattern,
+                                            std::size_t headBytes, const std::string& skipPrefix);
     // Copies the whole of `source` onto `target` (created or replaced). Replace writes the
     // copy beside the target, flushes it to the disk and renames it over the target, so the
     // target is never left half-written; Scratch, for the program's own temporary files,

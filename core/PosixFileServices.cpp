@@ -3,6 +3,7 @@
 #include "DosPath.h"
 #include "FileError.h"
 #include "core/posix/Descriptors.h"
+#include "core/posix/ListHeads.h"
 #include "core/posix/ReplaceFile.h"
 
 #include <algorithm>
@@ -308,6 +309,20 @@ std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
     }
     ::closedir(dir);
     return names;
+}
+
+// The listing's own search: the folder is resolved once and every file is read relative to it
+// (core/posix/ListHeads.cpp).
+std::vector<FileHead> PosixFileServices::ListHeads(const std::string& dir,
+                                                   const std::string& pattern,
+                                                   std::size_t headBytes,
+                                                   const std::string& skipPrefix) {
+    const DosPath path = parseDosPath(dir + pattern, currentDrive_,
+                                      [this](char drive) { return currentComponents(drive); });
+    if (path.components.empty()) return {};
+    DosPath parent = path;
+    parent.components.pop_back();
+    return listHeads(hostPath(parent.text()), path.components.back(), headBytes, skipPrefix);
 }
 
 void PosixFileServices::FileCopy(const std::string& source, const std::string& target,

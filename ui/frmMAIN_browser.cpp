@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace tavirel {
 
@@ -58,18 +59,20 @@ void frmMAIN::GetFile() {
         frmMAIN* w;
         ~PointerBack() { w->SetHourglass(false); }
     } pointerBack{this};
-    const std::vector<std::string> names = fs_.Dir(form_.CurrentDir + "*.bmp");
+    // One search that also reads each file's header; the preview's own frames are left out
+    // before they are looked at.
+    const std::vector<FileHead> heads =
+        fs_.ListHeads(form_.CurrentDir, "*.bmp", kBmpHeaderSize, "_Dmy");
     lstFILE->setUpdatesEnabled(false);
-    for (const std::string& name : names) {
-        if (name.rfind("_Dmy", 0) == 0) continue; // the preview's own frames
-        try {
-            GetBmpInfo(fs_, form_.CurrentDir + name, scratch_);
-        } catch (const FileError&) {
-            continue; // a file that cannot be read is simply not offered
-        }
+    for (const FileHead& head : heads) {
+        BmpHeader::Bytes bytes{};
+        std::copy(head.bytes.begin(), head.bytes.end(), bytes.begin());
+        scratch_ = BmpHeader::fromBytes(bytes);
         if (!MatchesLogoFormat(scratch_, form_.LogoWidth)) continue;
-        auto* item = new QListWidgetItem(displayName(name), lstFILE);
-        item->setData(kNameRole, QByteArray::fromStdString(name));
+        // Filled before it goes into the list, so that the list takes it in one step.
+        auto* item = new QListWidgetItem(displayName(head.name));
+        item->setData(kNameRole, QByteArray::fromStdString(head.name));
+        lstFILE->addItem(item);
     }
     lstFILE->setUpdatesEnabled(true);
 }

@@ -1,0 +1,101 @@
+#include "core/posix/ListHeads.h"
+
+#include "core/DosPath.h"
+#include "core/posix/Descriptors.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace tavirel::posix {
+
+namespace {
+
+// Samba and Wine keep the DOS attributes of a file in this extended attribute, as "0x..." text.
+constexpr const char* kDosAttrib = "user.DOSATTRIB";
+
+bool hiddenOrSystem(int fd) {
+    std::array<char, 64> value{};
+    const ssize_t n = ::fgetxattr(fd, kDosAttrib, value.data(), value.size() - 1);
+    if (n <= 2 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return false;
+    const unsigned long bits = std::strtoul(value.data() + 2, nullptr, 16);
+    return (bits & (Attr::Hidden | Attr::System)) != 0;
+}
+
+// Whether files on the folder's file system can carry the attribute at all: a file system
+// without user attributes answers "not supported" for the folder as for each of its files.
+bool holdsDosAttrib(int dirFd) {
+    char value[1];
+    return ::fgetxattr(dirFd, kDosAttrib, value, 0) >= 0 || errno != ENOTSUP;
+}
+
+// The first bytes of an open file of `size` bytes; false when it cannot be read.
+bool readHead(int fd, std::uint64_t size, std::vector<std::uint8_t>& bytes) {
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), size));
+    std::size_t done = 0;
+    while (done < wanted) {
+        const ssize_t r = ::pread(fd, bytes.data() + done, wanted - done, static_cast<off_t>(done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) break;
+        done += static_cast<std::size_t>(r);
+    }
+    std::memset(bytes.data() + done, 0, bytes.size() - done);
+    return true;
+}
+
+} // namespace
+
+std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wildcard,
+                                std::size_t headBytes, std::string_view skipPrefix) {
+    std::vector<FileHead> heads;
+    const int dirFd = ::open(dirHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return heads;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return heads;
+    }
+    struct stat folder {};
+    const bool folderKnown = ::fstat(dirFd, &folder) == 0;
+    const bool folderHoldsAttrib = !folderKnown || holdsDosAttrib(dirFd);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        // Everything that can be decided on the name is decided before any call.
+        if (name.empty() || name.front() == '.' || name.find('\\') != std::string_view::npos)
+            continue;
+        if (!skipPrefix.empty() && name.substr(0, skipPrefix.size()) == skipPrefix) continue;
+        if (!matchesWildcard(wildcard, name)) continue;
+        // Only regular files are opened: a device could act on being opened. A link is
+        // looked through first.
+        if (entry->d_type != DT_REG) {
+            struct stat st {};
+            if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
+            if (::fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+        }
+        const Fd fd(::openat(dirFd, entry->d_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (fd.get() < 0) continue;
+        // What was opened decides: the name may have changed hands since the directory was read.
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A file on another file system (reached through a link) is always asked.
+        const bool mayHoldAttrib = folderHoldsAttrib || st.st_dev != folder.st_dev;
+        if (mayHoldAttrib && hiddenOrSystem(fd.get())) continue;
+        FileHead head{std::string(name), std::vector<std::uint8_t>(headBytes)};
+        if (!readHead(fd.get(), static_cast<std::uint64_t>(st.st_size), head.bytes)) continue;
+        heads.push_back(std::move(head));
+    }
+    ::closedir(dir);
+    return heads;
+}
+
+} // namespace tavirel::posix

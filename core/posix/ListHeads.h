@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/FileServices.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavirel::posix {
+
+// FileServices::ListHeads on the host folder `dirHost`, with one descriptor for the folder and
+// every call on an entry made relative to it: names that cannot match cost no call at all, and
+// each candidate costs one open, one status, one read and one close, plus one look at its DOS
+// attributes where its file system can hold them. It lists exactly what Dir and OpenForRead
+// would: the normal regular files matching `wildcard`, hidden and system ones left out.
+std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wildcard,
+                                std::size_t headBytes, std::string_view skipPrefix);
+
+} // namespace tavirel::posix
