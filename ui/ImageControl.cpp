@@ -10,11 +10,12 @@ ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {
 }
 
 void ImageControl::setPicture(const QImage& image) {
-    // Stretched pixel for pixel, as a stretched image control draws a logo: the scaled copy of
-    // an indexed picture is still indexed and small, so converting it costs little.
+    // Stretched pixel for pixel, as a stretched image control draws a logo; a picture made to
+    // the control's size already is kept as it is.
     const QSize inner = size() - QSize(2, 2);
-    picture_ =
-        QPixmap::fromImage(image.scaled(inner, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    picture_ = image.size() == inner
+                   ? image
+                   : image.scaled(inner, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // Opaque while it holds a picture: of many stacked images only the one in front that
     // shows a picture is painted.
     setAttribute(Qt::WA_OpaquePaintEvent, true);
@@ -23,14 +24,17 @@ void ImageControl::setPicture(const QImage& image) {
 
 // An image without a picture shows only its border, and whatever lies behind it.
 void ImageControl::clearPicture() {
-    picture_ = QPixmap();
+    picture_ = QImage();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     update();
 }
 
 void ImageControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (!picture_.isNull()) painter.drawPixmap(1, 1, picture_);
+    // Made into a pixmap when it is painted, as it was made when it was loaded: the same
+    // conversion, so that it shows the same colours (also for indices beyond its table), and
+    // only the image in front holds one, for the moment it is drawn.
+    if (!picture_.isNull()) painter.drawPixmap(1, 1, QPixmap::fromImage(picture_));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

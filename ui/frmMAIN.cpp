@@ -426,8 +426,11 @@ void frmMAIN::ShowImage(int index) {
 void frmMAIN::BringImageToFront(int index) {
     imgBMP[static_cast<std::size_t>(index)]->raise();
 }
+// The frames of a build share one picture; each brings only its own colour table.
 void frmMAIN::LoadImagePicture(int index, const std::string& path) {
-    imgBMP[static_cast<std::size_t>(index)]->setPicture(decodePicture(fs_, path));
+    ImageControl* image = imgBMP[static_cast<std::size_t>(index)];
+    image->setPicture(
+        framePictures_.picture(fs_, path, image->size() - QSize(2, 2), PaletteSize()));
 }
 
 } // namespace tavirel

@@ -5,6 +5,7 @@
 #include "FrameView.h"
 #include "Lifecycle.h"
 #include "MainWindowPort.h"
+#include "ui/FramePictures.h"
 
 #include <QWidget>
 #include <array>
@@ -142,6 +143,7 @@ private:
     BmpHeader scratch_; // headers read while listing
     Palette Palette_{};
     int builtCount_ = -1; // the count the frames on display were built for
+    FramePictures framePictures_;
 
     // Controls, by the names of the form.
     std::map<std::string, QWidget*> controls_;

@@ -79,6 +79,11 @@ void frmMAIN::buildFrames() {
     FrameContext context{fs_,           m_,      *this,   form_.SelectedFile, form_.SavedCount,
                          PaletteSize(), header_, Palette_};
     builtCount_ = -1;
+    framePictures_.forget();
+    struct ForgetAfter {
+        FramePictures& pictures;
+        ~ForgetAfter() { pictures.forget(); }
+    } forgetAfter{framePictures_};
     try {
         BuildFrames(context);
     } catch (const FileError&) {
