@@ -11,6 +11,7 @@
 #include "ImageControl.h"
 #include "Pictures.h"
 #include "Twips.h"
+#include "bitmap/LogoWidth.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -324,6 +325,12 @@ void frmMAIN::LoadSlotPreview(int slot, const std::string& path) {
 }
 
 std::int32_t frmMAIN::MeasurePictureWidth(const std::string& path) {
+    // A whole logo of the format is measured by its header: decoding it would give the same
+    // width. The hidden picture box takes the picture's size; its pixels are never shown.
+    if (const std::optional<std::int32_t> width = LogoWidthFromHeader(fs_, path)) {
+        picDMY->resize(*width, 400);
+        return *width;
+    }
     const QImage picture = decodePicture(fs_, path);
     picDMY->setPixmap(QPixmap::fromImage(picture));
     picDMY->resize(picture.size()); // it sizes itself to its picture
