@@ -141,6 +141,9 @@ private:
     FormState form_;
     BmpHeader header_;  // the current header: always the selected file's
     BmpHeader scratch_; // headers read while listing
+    // The name of each row of the file list, as the file system holds it (the list shows it
+    // as text).
+    std::vector<std::string> listedNames_;
     Palette Palette_{};
     int builtCount_ = -1; // the count the frames on display were built for
     FramePictures framePictures_;

@@ -24,8 +24,6 @@
 namespace tavirel {
 
 namespace {
-constexpr int kNameRole = Qt::UserRole; // the name's bytes, as the file system holds them
-
 // Shown when a selected file cannot be used; the program goes on.
 struct SelectionProblem {
     std::string reason;
@@ -34,6 +32,7 @@ struct SelectionProblem {
 
 void frmMAIN::drvPATH_Change() {
     lstFILE->clear();
+    listedNames_.clear();
     const char drive = drvPATH->drive();
     // Each drive comes back to the directory it showed last, else to its current directory.
     const auto known = lastDirOfDrive_.find(drive);
@@ -54,6 +53,7 @@ void frmMAIN::dirDRIVE_Change() {
 
 void frmMAIN::GetFile() {
     lstFILE->clear();
+    listedNames_.clear();
     SetHourglass(true);
     struct PointerBack {
         frmMAIN* w;
@@ -63,25 +63,27 @@ void frmMAIN::GetFile() {
     // before they are looked at.
     const std::vector<FileHead> heads =
         fs_.ListHeads(form_.CurrentDir, "*.bmp", kBmpHeaderSize, "_Dmy");
-    lstFILE->setUpdatesEnabled(false);
+    QStringList labels;
     for (const FileHead& head : heads) {
         BmpHeader::Bytes bytes{};
         std::copy(head.bytes.begin(), head.bytes.end(), bytes.begin());
         scratch_ = BmpHeader::fromBytes(bytes);
         if (!MatchesLogoFormat(scratch_, form_.LogoWidth)) continue;
-        // Filled before it goes into the list, so that the list takes it in one step.
-        auto* item = new QListWidgetItem(displayName(head.name));
-        item->setData(kNameRole, QByteArray::fromStdString(head.name));
-        lstFILE->addItem(item);
+        labels.push_back(displayName(head.name));
+        listedNames_.push_back(head.name);
     }
+    // All entries go into the list in one step; each row's name is kept beside it.
+    lstFILE->setUpdatesEnabled(false);
+    lstFILE->addItems(labels);
     lstFILE->setUpdatesEnabled(true);
 }
 
 void frmMAIN::lstFILE_Click() {
     const QList<QListWidgetItem*> selected = lstFILE->selectedItems();
     if (selected.isEmpty()) return;
-    QListWidgetItem* item = selected.front();
-    const std::string name = item->data(kNameRole).toByteArray().toStdString();
+    const int row = lstFILE->row(selected.front());
+    if (row < 0 || static_cast<std::size_t>(row) >= listedNames_.size()) return;
+    const std::string name = listedNames_[static_cast<std::size_t>(row)];
     const std::string file = form_.CurrentDir + name;
 
     // Check first that the file can be shown and edited: a broken one is reported and
