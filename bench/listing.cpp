@@ -84,6 +84,12 @@ int main(int argc, char* argv[]) {
         // the installed format back, so both formats are listed alike.
         const auto [ours, theirs] = bench::compare(
             10, [&] { swap->click(); }, [&] { baseline(c / "LIST"); });
+        // The search alone, without the list: what the file services cost of ours.
+        const auto [search, theirs2] = bench::compare(
+            10, [&] { world.files().ListHeads("C:\\LIST\\", "*.bmp", kBmpHeaderSize, "_Dmy"); },
+            [&] { baseline(c / "LIST"); });
+        std::printf("%d files: the search alone %.2f ms, baseline %.2f ms, ratio %.2f\n",
+                    2000 * scale, search, theirs2, search / theirs2);
         results.push_back({2000 * scale, ours, theirs});
         std::printf("%d files: ours %.2f ms, baseline %.2f ms, ratio %.2f (%d listed)\n",
                     2000 * scale, ours, theirs, ours / theirs, list->count());

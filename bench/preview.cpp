@@ -76,7 +76,7 @@ int main(int argc, char* argv[]) {
     // (a) Selecting a and b in turn: each selection builds all 256 frames.
     int row = 0;
     const auto [ours, theirs] = bench::compare(
-        5, [&] { list->setCurrentRow(row ^= 1); }, [&] { baseline(c / "LOGOS" / "a.bmp", base); });
+        9, [&] { list->setCurrentRow(row ^= 1); }, [&] { baseline(c / "LOGOS" / "a.bmp", base); });
     const long withFrames = bench::currentKb();
 
     // (b) Ten seconds of playback at the real pace.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -35,7 +36,8 @@ bool holdsDosAttrib(int dirFd) {
     return ::fgetxattr(dirFd, kDosAttrib, value, 0) >= 0 || errno != ENOTSUP;
 }
 
-// The first bytes of an open file of `size` bytes; false when it cannot be read.
+// The first bytes of an open file of at most `size` bytes, up to its end; false when it cannot
+// be read (it is not a regular file after all).
 bool readHead(int fd, std::uint64_t size, std::vector<std::uint8_t>& bytes) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), size));
@@ -82,16 +84,28 @@ std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wil
             if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
             if (::fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         }
-        const Fd fd(::openat(dirFd, entry->d_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        // A regular entry is opened as it stands (never through a link put there since the
+        // directory was read) and read at once: the attribute look-up and the read fail on
+        // anything else that may have taken its name (a FIFO, a socket, a folder). Where the
+        // status is needed anyway, for an entry reached through a link or a folder whose file
+        // system holds no attributes, it also checks what was opened.
+        const bool plain = entry->d_type == DT_REG && folderHoldsAttrib && headBytes > 0;
+        const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (plain ? O_NOFOLLOW : 0);
+        const Fd fd(::openat(dirFd, entry->d_name, flags));
         if (fd.get() < 0) continue;
-        // What was opened decides: the name may have changed hands since the directory was read.
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        // A file on another file system (reached through a link) is always asked.
-        const bool mayHoldAttrib = folderHoldsAttrib || st.st_dev != folder.st_dev;
-        if (mayHoldAttrib && hiddenOrSystem(fd.get())) continue;
+        std::uint64_t size = UINT64_MAX;
+        if (!plain) {
+            struct stat st {};
+            if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            size = static_cast<std::uint64_t>(st.st_size);
+            // A file on another file system (reached through a link) is always asked.
+            if ((folderHoldsAttrib || st.st_dev != folder.st_dev) && hiddenOrSystem(fd.get()))
+                continue;
+        } else if (hiddenOrSystem(fd.get())) {
+            continue;
+        }
         FileHead head{std::string(name), std::vector<std::uint8_t>(headBytes)};
-        if (!readHead(fd.get(), static_cast<std::uint64_t>(st.st_size), head.bytes)) continue;
+        if (!readHead(fd.get(), size, head.bytes)) continue;
         heads.push_back(std::move(head));
     }
     ::closedir(dir);
