@@ -29,7 +29,21 @@ void ImageControl::clearPicture() {
     update();
 }
 
+// An empty image right under another shown image of the same place and border adds nothing:
+// the one above draws the same border, and both let through what lies behind. Of the 256
+// stacked empty images at start, only the top one then paints.
+bool ImageControl::coveredByTwin() const {
+    if (!picture_.isNull() || !parentWidget()) return false;
+    const QObjectList& siblings = parentWidget()->children();
+    const qsizetype at = siblings.indexOf(const_cast<ImageControl*>(this));
+    if (at < 0 || at + 1 >= siblings.size()) return false;
+    const auto* above = qobject_cast<const ImageControl*>(siblings[at + 1]);
+    return above && above->isVisible() && above->geometry() == geometry() &&
+           above->palette().color(QPalette::WindowText) == palette().color(QPalette::WindowText);
+}
+
 void ImageControl::paintEvent(QPaintEvent*) {
+    if (coveredByTwin()) return;
     QPainter painter(this);
     // Made into a pixmap when it is painted, as it was made when it was loaded: the same
     // conversion, so that it shows the same colours (also for indices beyond its table), and

@@ -24,6 +24,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool coveredByTwin() const;
+
     QImage picture_;
 };
 
