@@ -1,8 +1,8 @@
-#include "Dialogs.h"
-#include "Module1.h"
-#include "PosixFileServices.h"
-#include "Program.h"
-#include "frmMAIN.h"
+#include "core/Module1.h"
+#include "core/PosixFileServices.h"
+#include "ui/Dialogs.h"
+#include "ui/Program.h"
+#include "ui/frmMAIN.h"
 
 #include <QApplication>
 

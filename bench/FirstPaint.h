@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BenchUtil.h"
+#include "bench/BenchUtil.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -3,11 +3,11 @@
 // temporary folder and again on a tmpfs, where the file system costs least and the program's
 // own work shows most: one mounted for the run when that is allowed (as root), else /dev/shm
 // when it is one.
-#include "BenchUtil.h"
-#include "FrameBuilder.h"
-#include "Module1.h"
-#include "NoFrameView.h"
-#include "TempSystem.h"
+#include "bench/BenchUtil.h"
+#include "bitmap/FrameBuilder.h"
+#include "core/Module1.h"
+#include "tests/support/NoFrameView.h"
+#include "tests/support/TempSystem.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -75,7 +75,7 @@ private:
 void run(const char* name, std::int32_t width, std::int16_t entries, const fs::path& parent) {
     TempSystem world(parent);
     const fs::path c = world.drive('C');
-    world.bitmap(c / "LOGOS" / "logo.bmp", logoSpec(width, 1));
+    world.bitmap(c / "LOGOS" / "logo.bmp", logoBitmap(width, 1));
     PosixFileServices& files = world.files();
     files.MakeCurrent(files.ProgramDirectory());
     const fs::path base = world.root() / "baseline";

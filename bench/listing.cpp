@@ -1,13 +1,13 @@
 // Listing a directory of many files (fitting logos, logos of the other format, frame files and
 // other files) against the system work it cannot avoid: reading the directory and the first
 // 54 bytes of every candidate, a regular *.bmp that is not one of the preview's frames.
-#include "BenchUtil.h"
-#include "BmpHeader.h"
-#include "Module1.h"
-#include "Program.h"
-#include "SilentDialogs.h"
-#include "TempSystem.h"
-#include "frmMAIN.h"
+#include "bench/BenchUtil.h"
+#include "bench/SilentDialogs.h"
+#include "bitmap/BmpHeader.h"
+#include "core/Module1.h"
+#include "tests/support/TempSystem.h"
+#include "ui/Program.h"
+#include "ui/frmMAIN.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -25,7 +25,7 @@ namespace {
 
 // Only the header and colour table are written: listing never reads further.
 void headerOnly(const fs::path& path, std::int32_t width) {
-    auto bytes = encodeBitmap(logoSpec(width));
+    auto bytes = encodeBitmap(logoBitmap(width));
     bytes.resize(kPaletteOffset + 4 * (width == 640 ? 16 : 256));
     TempSystem::writeBytes(path, bytes);
 }
@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
     for (const int scale : {1, 4, 16}) {
         TempSystem world;
         const fs::path c = world.drive('C');
-        world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(320));
+        world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
         fill(c / "LIST", scale);
         world.writeText(world.program() / "Tavirel.ini",
                         "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LIST\\\r\n");

@@ -2,12 +2,12 @@
 // selection against the same file work, 256 copies and 256 rewrites of header and colour
 // table, and one decode of the selected file, (b) the CPU used while it plays for ten seconds,
 // (c) the memory the frames add to the window.
-#include "BenchUtil.h"
-#include "Module1.h"
-#include "Program.h"
-#include "SilentDialogs.h"
-#include "TempSystem.h"
-#include "frmMAIN.h"
+#include "bench/BenchUtil.h"
+#include "bench/SilentDialogs.h"
+#include "core/Module1.h"
+#include "tests/support/TempSystem.h"
+#include "ui/Program.h"
+#include "ui/frmMAIN.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -56,9 +56,9 @@ int main(int argc, char* argv[]) {
     useJapaneseFont();
     TempSystem world;
     const fs::path c = world.drive('C');
-    world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(320));
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(320, 1));
-    world.bitmap(c / "LOGOS" / "b.bmp", logoSpec(320, 1));
+    world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320, 1));
+    world.bitmap(c / "LOGOS" / "b.bmp", logoBitmap(320, 1));
     world.writeText(world.program() / "Tavirel.ini",
                     "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LOGOS\\\r\n");
     const fs::path base = world.root() / "baseline";

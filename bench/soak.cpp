@@ -1,12 +1,12 @@
 // Select, Test, Stop, switch format and select again, 200 times, on a 256-frame logo: the
 // peak memory at the end stays within 10% of the peak after the first round, and no frame
 // file or descriptor is left behind.
-#include "BenchUtil.h"
-#include "Module1.h"
-#include "Program.h"
-#include "SilentDialogs.h"
-#include "TempSystem.h"
-#include "frmMAIN.h"
+#include "bench/BenchUtil.h"
+#include "bench/SilentDialogs.h"
+#include "core/Module1.h"
+#include "tests/support/TempSystem.h"
+#include "ui/Program.h"
+#include "ui/frmMAIN.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -47,9 +47,9 @@ int main(int argc, char* argv[]) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
     TempSystem world;
     const fs::path c = world.drive('C');
-    world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(320));
-    world.bitmap(c / "LOGOS" / "wide.bmp", logoSpec(320, 1));
-    world.bitmap(c / "LOGOS" / "narrow.bmp", logoSpec(640, 1));
+    world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
+    world.bitmap(c / "LOGOS" / "wide.bmp", logoBitmap(320, 1));
+    world.bitmap(c / "LOGOS" / "narrow.bmp", logoBitmap(640, 1));
     world.writeText(world.program() / "Tavirel.ini",
                     "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LOGOS\\\r\n");
 

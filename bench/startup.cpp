@@ -1,8 +1,8 @@
 // Time from process start to the first paint of the window on the demo system, against a
 // window with one Japanese label in the same look and font set-up, offscreen, in the same run.
-#include "BenchUtil.h"
-#include "SampleLogos.h"
-#include "TempSystem.h"
+#include "bench/BenchUtil.h"
+#include "tests/support/TempSystem.h"
+#include "tools/SampleLogos.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The least a Qt program does to show one window of the main window's size with one Japanese
 // label, in the look and the font set-up the program uses, up to its first paint.
-#include "FirstPaint.h"
-#include "Program.h"
+#include "bench/FirstPaint.h"
+#include "ui/Program.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The program as app/main.cpp starts it, on the program directory given, up to its first
 // paint; it reports its peak memory then and ends.
-#include "Dialogs.h"
-#include "FirstPaint.h"
-#include "Module1.h"
-#include "PosixFileServices.h"
-#include "Program.h"
-#include "frmMAIN.h"
+#include "bench/FirstPaint.h"
+#include "core/Module1.h"
+#include "core/PosixFileServices.h"
+#include "ui/Dialogs.h"
+#include "ui/Program.h"
+#include "ui/frmMAIN.h"
 
 #include <QApplication>
 

@@ -8,7 +8,7 @@
 namespace tavirel {
 
 // A whole indexed bitmap (4 or 8 bits per pixel), for the sample logos and test fixtures.
-struct BitmapSpec {
+struct IndexedBitmap {
     std::int32_t width = 320;
     std::int32_t height = 400; // negative: stored top-down
     std::int16_t bitCount = 8;
@@ -20,8 +20,8 @@ struct BitmapSpec {
     std::function<std::uint8_t(int x, int y)> pixel;
 };
 
-std::vector<std::uint8_t> encodeBitmap(const BitmapSpec& spec);
+std::vector<std::uint8_t> encodeBitmap(const IndexedBitmap& picture);
 // Writes the bitmap to a host path; throws std::runtime_error when it cannot.
-void writeBitmapFile(const std::string& hostPath, const BitmapSpec& spec);
+void writeBitmapFile(const std::string& hostPath, const IndexedBitmap& picture);
 
 } // namespace tavirel

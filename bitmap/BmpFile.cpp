@@ -1,6 +1,6 @@
-#include "BmpFile.h"
+#include "bitmap/BmpFile.h"
 
-#include "FileServices.h"
+#include "core/FileServices.h"
 
 #include <algorithm>
 #include <cstring>

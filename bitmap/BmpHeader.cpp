@@ -1,4 +1,4 @@
-#include "BmpHeader.h"
+#include "bitmap/BmpHeader.h"
 
 namespace tavirel {
 

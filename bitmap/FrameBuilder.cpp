@@ -1,10 +1,10 @@
-#include "FrameBuilder.h"
+#include "bitmap/FrameBuilder.h"
 
-#include "BmpFile.h"
-#include "Checked.h"
-#include "FileServices.h"
-#include "FrameView.h"
-#include "Module1.h"
+#include "bitmap/BmpFile.h"
+#include "bitmap/FrameView.h"
+#include "core/Checked.h"
+#include "core/FileServices.h"
+#include "core/Module1.h"
 
 namespace tavirel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BmpHeader.h"
+#include "bitmap/BmpHeader.h"
 
 #include <cstdint>
 #include <string>

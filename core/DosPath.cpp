@@ -1,6 +1,6 @@
-#include "DosPath.h"
+#include "core/DosPath.h"
 
-#include "FileError.h"
+#include "core/FileError.h"
 
 namespace tavirel {
 

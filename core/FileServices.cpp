@@ -1,6 +1,6 @@
-#include "FileServices.h"
+#include "core/FileServices.h"
 
-#include "FileError.h"
+#include "core/FileError.h"
 
 namespace tavirel {
 

@@ -1,12 +1,12 @@
-#include "Lifecycle.h"
+#include "core/Lifecycle.h"
 
-#include "Checked.h"
-#include "FileServices.h"
-#include "FormState.h"
-#include "LogoFiles.h"
-#include "MainWindowPort.h"
-#include "Module1.h"
-#include "Settings.h"
+#include "core/Checked.h"
+#include "core/FileServices.h"
+#include "core/FormState.h"
+#include "core/LogoFiles.h"
+#include "core/MainWindowPort.h"
+#include "core/Module1.h"
+#include "core/Settings.h"
 
 namespace tavirel {
 

@@ -1,9 +1,9 @@
-#include "LogoFiles.h"
+#include "core/LogoFiles.h"
 
-#include "Checked.h"
-#include "FileServices.h"
-#include "FormState.h"
-#include "MainWindowPort.h"
+#include "core/Checked.h"
+#include "core/FileServices.h"
+#include "core/FormState.h"
+#include "core/MainWindowPort.h"
 
 namespace tavirel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Module1.h"
+#include "core/Module1.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
-#include "PosixFileServices.h"
+#include "core/PosixFileServices.h"
 
-#include "DosPath.h"
-#include "FileError.h"
+#include "core/DosPath.h"
+#include "core/FileError.h"
 #include "core/posix/Descriptors.h"
 #include "core/posix/ListHeads.h"
 #include "core/posix/ReplaceFile.h"

@@ -1,10 +1,10 @@
-#include "Settings.h"
+#include "core/Settings.h"
 
-#include "Checked.h"
-#include "DosPath.h"
-#include "FileServices.h"
-#include "MainWindowPort.h"
-#include "Module1.h"
+#include "core/Checked.h"
+#include "core/DosPath.h"
+#include "core/FileServices.h"
+#include "core/MainWindowPort.h"
+#include "core/Module1.h"
 
 #include <array>
 #include <limits>

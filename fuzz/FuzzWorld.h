@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileServices.h"
-#include "PosixFileServices.h"
+#include "core/FileServices.h"
+#include "core/PosixFileServices.h"
 
 #include <cstdlib>
 #include <filesystem>

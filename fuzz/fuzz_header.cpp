@@ -1,8 +1,8 @@
 // Arbitrary bytes as a bitmap file: header read, format test, count conversion, palette read
 // and a header write-back, which must leave the file's length and other bytes alone.
-#include "BmpFile.h"
-#include "Checked.h"
-#include "FuzzWorld.h"
+#include "bitmap/BmpFile.h"
+#include "core/Checked.h"
+#include "fuzz/FuzzWorld.h"
 
 #include <cstring>
 

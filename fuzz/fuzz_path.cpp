@@ -1,8 +1,8 @@
 // Arbitrary texts as DOS paths: whatever the text, the host path lies inside the root of the
 // drive it names, or resolving it is a failure with a code.
-#include "DosPath.h"
-#include "FileError.h"
-#include "FuzzWorld.h"
+#include "core/DosPath.h"
+#include "core/FileError.h"
+#include "fuzz/FuzzWorld.h"
 
 using namespace tavirel;
 using namespace tavirel::fuzz;

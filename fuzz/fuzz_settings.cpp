@@ -1,9 +1,9 @@
 // Arbitrary text as the settings file: it is read without failing, directory values end in
 // "\", and what is saved reads back the same.
-#include "FakeWindow.h"
-#include "FuzzWorld.h"
-#include "Module1.h"
-#include "Settings.h"
+#include "core/Module1.h"
+#include "core/Settings.h"
+#include "fuzz/FuzzWorld.h"
+#include "tests/support/FakeWindow.h"
 
 using namespace tavirel;
 using namespace tavirel::fuzz;

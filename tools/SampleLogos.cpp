@@ -1,4 +1,4 @@
-#include "SampleLogos.h"
+#include "tools/SampleLogos.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +35,8 @@ std::uint8_t at(int v) {
 
 // 320 x 400, 8 bits: a sky over hills with a sun; the band 236..255 at the bottom runs as
 // the start screen's moving bar.
-BitmapSpec sunrise(std::int32_t count) {
-    BitmapSpec s;
+IndexedBitmap sunrise(std::int32_t count) {
+    IndexedBitmap s;
     s.clrImportant = count;
     for (int i = 0; i < 200; ++i) s.colours.push_back(mix(0x101850, 0xF8A040, i / 199.0));
     for (int i = 200; i < 220; ++i) s.colours.push_back(mix(0x205020, 0x60A040, (i - 200) / 19.0));
@@ -55,8 +55,8 @@ BitmapSpec sunrise(std::int32_t count) {
 }
 
 // 320 x 400, 8 bits: rings of the whole colour wheel; with count 1 every ring flows.
-BitmapSpec rings(std::int32_t count) {
-    BitmapSpec s;
+IndexedBitmap rings(std::int32_t count) {
+    IndexedBitmap s;
     s.clrImportant = count;
     s.colours.push_back(0x000000);
     for (int i = 1; i < 256; ++i) s.colours.push_back(hue((i - 1) / 255.0));
@@ -68,8 +68,8 @@ BitmapSpec rings(std::int32_t count) {
 }
 
 // 320 x 400, 8 bits: stars in a night sky, still.
-BitmapSpec night(std::int32_t count, std::uint32_t top, std::uint32_t bottom) {
-    BitmapSpec s;
+IndexedBitmap night(std::int32_t count, std::uint32_t top, std::uint32_t bottom) {
+    IndexedBitmap s;
     s.clrImportant = count;
     for (int i = 0; i < 240; ++i) s.colours.push_back(mix(top, bottom, i / 239.0));
     for (int i = 240; i < 256; ++i) s.colours.push_back(mix(0xFFFFFF, hue((i - 240) / 16.0), 0.3));
@@ -83,8 +83,8 @@ BitmapSpec night(std::int32_t count, std::uint32_t top, std::uint32_t bottom) {
 }
 
 // 640 x 400, 4 bits: waves whose colours 16 - n..15 roll.
-BitmapSpec waves(std::int32_t count, std::uint32_t deep, std::uint32_t light) {
-    BitmapSpec s;
+IndexedBitmap waves(std::int32_t count, std::uint32_t deep, std::uint32_t light) {
+    IndexedBitmap s;
     s.width = 640;
     s.bitCount = 4;
     s.clrImportant = count;
@@ -97,8 +97,8 @@ BitmapSpec waves(std::int32_t count, std::uint32_t deep, std::uint32_t light) {
 }
 
 // 640 x 400, 4 bits: plain stripes, still.
-BitmapSpec stripes() {
-    BitmapSpec s;
+IndexedBitmap stripes() {
+    IndexedBitmap s;
     s.width = 640;
     s.bitCount = 4;
     for (int i = 0; i < 16; ++i) s.colours.push_back(hue(i / 16.0));
@@ -133,7 +133,7 @@ void writeSampleSystem(const std::string& folder) {
         const fs::path path = fs::path(folder) / sample.path;
         fs::create_directories(path.parent_path());
         if (fs::exists(path)) fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
-        writeBitmapFile(path.string(), sample.spec);
+        writeBitmapFile(path.string(), sample.picture);
         if (sample.readOnly)
             fs::permissions(
                 path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BitmapWriter.h"
+#include "bitmap/BitmapWriter.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@ namespace tavirel {
 // of logos in both formats, some animated. Every picture is drawn here.
 struct SampleFile {
     std::string path; // relative, "/"-separated
-    BitmapSpec spec;
+    IndexedBitmap picture;
     bool readOnly;
 };
 

@@ -1,5 +1,5 @@
 // Writes the sample system of the demo drive into the folder given.
-#include "SampleLogos.h"
+#include "tools/SampleLogos.h"
 
 #include <cstdio>
 #include <exception>

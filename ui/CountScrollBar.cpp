@@ -1,4 +1,4 @@
-#include "CountScrollBar.h"
+#include "ui/CountScrollBar.h"
 
 #include <QKeyEvent>
 

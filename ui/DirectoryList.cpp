@@ -1,9 +1,9 @@
-#include "DirectoryList.h"
+#include "ui/DirectoryList.h"
 
-#include "DosPath.h"
-#include "FileError.h"
-#include "FileServices.h"
-#include "Pictures.h"
+#include "core/DosPath.h"
+#include "core/FileError.h"
+#include "core/FileServices.h"
+#include "ui/Pictures.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "DriveList.h"
+#include "ui/DriveList.h"
 
-#include "FileServices.h"
-#include "Pictures.h"
+#include "core/FileServices.h"
+#include "ui/Pictures.h"
 
 namespace tavirel {
 

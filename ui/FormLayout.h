@@ -29,7 +29,7 @@ inline constexpr unsigned White = 0x10;
 inline constexpr unsigned Wraps = 0x20;
 } // namespace ControlFlag
 
-struct ControlSpec {
+struct ControlRow {
     const char* name; // object name; array members carry "_<index>"
     ControlKind kind;
     const char* container; // nullptr: the window itself
@@ -41,7 +41,7 @@ struct ControlSpec {
 };
 
 // The rows in stacking order, lowest first: each control covers the ones before it.
-std::span<const ControlSpec> mainFormLayout();
+std::span<const ControlRow> mainFormLayout();
 
 inline constexpr int kMainClientWidth = 6192; // twips
 inline constexpr int kMainClientHeight = 3912;

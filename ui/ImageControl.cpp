@@ -1,4 +1,4 @@
-#include "ImageControl.h"
+#include "ui/ImageControl.h"
 
 #include <QImage>
 #include <QPainter>

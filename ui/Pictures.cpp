@@ -1,7 +1,7 @@
-#include "Pictures.h"
+#include "ui/Pictures.h"
 
-#include "FileError.h"
-#include "FileServices.h"
+#include "core/FileError.h"
+#include "core/FileServices.h"
 
 #include <QIODevice>
 #include <QImageReader>

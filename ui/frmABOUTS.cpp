@@ -1,7 +1,7 @@
-#include "frmABOUTS.h"
+#include "ui/frmABOUTS.h"
 
-#include "AppIcon.h"
-#include "Twips.h"
+#include "ui/AppIcon.h"
+#include "ui/Twips.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,17 +1,17 @@
-#include "frmMAIN.h"
+#include "ui/frmMAIN.h"
 
-#include "AppIcon.h"
-#include "CountScrollBar.h"
-#include "Dialogs.h"
-#include "DirectoryList.h"
-#include "DriveList.h"
-#include "FileError.h"
-#include "FileList.h"
-#include "FormLayout.h"
-#include "ImageControl.h"
-#include "Pictures.h"
-#include "Twips.h"
 #include "bitmap/LogoWidth.h"
+#include "core/FileError.h"
+#include "ui/AppIcon.h"
+#include "ui/CountScrollBar.h"
+#include "ui/Dialogs.h"
+#include "ui/DirectoryList.h"
+#include "ui/DriveList.h"
+#include "ui/FileList.h"
+#include "ui/FormLayout.h"
+#include "ui/ImageControl.h"
+#include "ui/Pictures.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,11 +30,11 @@ namespace tavirel {
 
 namespace {
 
-void applyFlags(QWidget* w, const ControlSpec& spec) {
+void applyFlags(QWidget* w, const ControlRow& row) {
     using namespace ControlFlag;
-    if (spec.flags & Hidden) w->hide();
-    if (spec.flags & Disabled) w->setEnabled(false);
-    if (spec.flags & White) {
+    if (row.flags & Hidden) w->hide();
+    if (row.flags & Disabled) w->setEnabled(false);
+    if (row.flags & White) {
         QPalette palette = w->palette();
         palette.setColor(QPalette::Window, Qt::white);
         palette.setColor(QPalette::Base, Qt::white);
@@ -42,11 +42,11 @@ void applyFlags(QWidget* w, const ControlSpec& spec) {
         w->setAutoFillBackground(true);
     }
     if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (spec.flags & Border) label->setFrameShape(QFrame::Box);
-        if (spec.flags & Centred) label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(spec.flags & Wraps);
+        if (row.flags & Border) label->setFrameShape(QFrame::Box);
+        if (row.flags & Centred) label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(row.flags & Wraps);
     }
-    if (spec.tip) w->setToolTip(QString::fromUtf8(spec.tip));
+    if (row.tip) w->setToolTip(QString::fromUtf8(row.tip));
 }
 
 } // namespace
@@ -74,23 +74,23 @@ QSize frmMAIN::clientSize() {
 }
 
 void frmMAIN::buildForm() {
-    for (const ControlSpec& spec : mainFormLayout()) {
-        if (spec.kind == ControlKind::ImageStack) {
-            createImageStack(spec);
+    for (const ControlRow& row : mainFormLayout()) {
+        if (row.kind == ControlKind::ImageStack) {
+            createImageStack(row);
             continue;
         }
-        QWidget* container = spec.container ? controls_.at(spec.container) : this;
-        QWidget* w = createControl(spec, container);
-        w->setObjectName(spec.name);
-        w->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
-        applyFlags(w, spec);
-        controls_[spec.name] = w;
+        QWidget* container = row.container ? controls_.at(row.container) : this;
+        QWidget* w = createControl(row, container);
+        w->setObjectName(row.name);
+        w->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
+        applyFlags(w, row);
+        controls_[row.name] = w;
     }
 }
 
-QWidget* frmMAIN::createControl(const ControlSpec& spec, QWidget* container) {
-    const QString text = QString::fromUtf8(spec.text);
-    switch (spec.kind) {
+QWidget* frmMAIN::createControl(const ControlRow& row, QWidget* container) {
+    const QString text = QString::fromUtf8(row.text);
+    switch (row.kind) {
     case ControlKind::Button: {
         auto* button = new QPushButton(text, container);
         button->setAutoDefault(true); // Enter presses the focused button
@@ -136,11 +136,11 @@ QWidget* frmMAIN::createControl(const ControlSpec& spec, QWidget* container) {
 // The 256 preview images share one container, lowest in the window, so that bringing one to
 // the front lifts it above the other images only. Their own order, lowest first: 1 to 15,
 // then 0, then 16 to 255.
-void frmMAIN::createImageStack(const ControlSpec& spec) {
+void frmMAIN::createImageStack(const ControlRow& row) {
     imgStack_ = new QWidget(this);
     imgStack_->setObjectName("imgBMP");
     imgStack_->setAutoFillBackground(true); // seen where no image holds a picture
-    imgStack_->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
+    imgStack_->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
     std::vector<int> order;
     for (int i = 1; i <= 15; ++i) order.push_back(i);
     order.push_back(0);
@@ -225,13 +225,13 @@ void frmMAIN::connectHandlers() {
 
 void frmMAIN::setTabOrderFromLayout() {
     std::vector<std::pair<int, QWidget*>> order;
-    for (const ControlSpec& spec : mainFormLayout()) {
-        if (spec.tab < 0) continue;
-        QWidget* w = controls_.at(spec.name);
+    for (const ControlRow& row : mainFormLayout()) {
+        if (row.tab < 0) continue;
+        QWidget* w = controls_.at(row.name);
         const bool takesFocus = qobject_cast<QPushButton*>(w) || qobject_cast<QScrollBar*>(w) ||
                                 qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w);
         if (takesFocus)
-            order.emplace_back(spec.tab, w);
+            order.emplace_back(row.tab, w);
         else
             w->setFocusPolicy(Qt::NoFocus);
     }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BmpHeader.h"
-#include "FormState.h"
-#include "FrameView.h"
-#include "Lifecycle.h"
-#include "MainWindowPort.h"
+#include "bitmap/BmpHeader.h"
+#include "bitmap/FrameView.h"
+#include "core/FormState.h"
+#include "core/Lifecycle.h"
+#include "core/MainWindowPort.h"
 #include "ui/FramePictures.h"
 
 #include <QWidget>
@@ -27,7 +27,7 @@ class DriveList;
 class FileServices;
 class ImageControl;
 struct Module1;
-struct ControlSpec;
+struct ControlRow;
 
 // The main window: the form, its window-level state and its handlers. The start-up, apply
 // and closing sequences are the core's; the window offers them the port they need.
@@ -88,8 +88,8 @@ protected:
 private:
     // Form building (frmMAIN.cpp).
     void buildForm();
-    QWidget* createControl(const ControlSpec& spec, QWidget* container);
-    void createImageStack(const ControlSpec& spec);
+    QWidget* createControl(const ControlRow& row, QWidget* container);
+    void createImageStack(const ControlRow& row);
     void bindControls();
     void connectHandlers();
     void setTabOrderFromLayout();

@@ -1,18 +1,18 @@
 // The bitmap browser: drive list, directory list and the list of fitting bitmaps.
-#include "frmMAIN.h"
+#include "ui/frmMAIN.h"
 
-#include "BmpFile.h"
-#include "Checked.h"
-#include "Dialogs.h"
-#include "DirectoryList.h"
-#include "DosPath.h"
-#include "DriveList.h"
-#include "FileError.h"
-#include "FileServices.h"
-#include "FormLayout.h"
-#include "FrameBuilder.h"
-#include "ImageControl.h"
-#include "Pictures.h"
+#include "bitmap/BmpFile.h"
+#include "bitmap/FrameBuilder.h"
+#include "core/Checked.h"
+#include "core/DosPath.h"
+#include "core/FileError.h"
+#include "core/FileServices.h"
+#include "ui/Dialogs.h"
+#include "ui/DirectoryList.h"
+#include "ui/DriveList.h"
+#include "ui/FormLayout.h"
+#include "ui/ImageControl.h"
+#include "ui/Pictures.h"
 
 #include <QLabel>
 #include <QListWidget>

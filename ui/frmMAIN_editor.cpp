@@ -1,12 +1,12 @@
 // The animation editor: the pending count, revert, Set, and the header write-back.
-#include "frmMAIN.h"
+#include "ui/frmMAIN.h"
 
-#include "BmpFile.h"
-#include "Dialogs.h"
-#include "FileError.h"
-#include "FileServices.h"
-#include "FrameBuilder.h"
-#include "Module1.h"
+#include "bitmap/BmpFile.h"
+#include "bitmap/FrameBuilder.h"
+#include "core/FileError.h"
+#include "core/FileServices.h"
+#include "core/Module1.h"
+#include "ui/Dialogs.h"
 
 #include <QLabel>
 #include <QPushButton>

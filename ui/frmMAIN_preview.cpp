@@ -1,11 +1,11 @@
 // Test, Stop and the preview loop.
-#include "frmMAIN.h"
+#include "ui/frmMAIN.h"
 
-#include "BmpFile.h"
-#include "Checked.h"
-#include "Dialogs.h"
-#include "FileError.h"
-#include "ImageControl.h"
+#include "bitmap/BmpFile.h"
+#include "core/Checked.h"
+#include "core/FileError.h"
+#include "ui/Dialogs.h"
+#include "ui/ImageControl.h"
 
 #include <QEventLoop>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The three screen slots.
-#include "frmMAIN.h"
+#include "ui/frmMAIN.h"
 
-#include "FileError.h"
-#include "ImageControl.h"
-#include "Pictures.h"
+#include "core/FileError.h"
+#include "ui/ImageControl.h"
+#include "ui/Pictures.h"
 
 namespace tavirel {
 

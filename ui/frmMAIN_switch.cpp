@@ -1,9 +1,9 @@
 // The hidden format switch and the about box.
-#include "frmMAIN.h"
+#include "ui/frmMAIN.h"
 
-#include "Checked.h"
-#include "ImageControl.h"
-#include "frmABOUTS.h"
+#include "core/Checked.h"
+#include "ui/ImageControl.h"
+#include "ui/frmABOUTS.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "BmpFile.h"
-#include "FileError.h"
-#include "TempSystem.h"
+#include "bitmap/BmpFile.h"
+#include "core/FileError.h"
+#include "tests/support/TempSystem.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ TEST_F(BmpFileTest, ReadThenWriteLeavesTheFileAsItWas) {
 }
 
 TEST_F(BmpFileTest, AnimationCountIsBytes50To53) {
-    const auto file = world.bitmap(c / "l.bmp", logoSpec(320, 20));
+    const auto file = world.bitmap(c / "l.bmp", logoBitmap(320, 20));
     const auto before = TempSystem::readBytes(file);
     EXPECT_EQ(std::vector<std::uint8_t>(before.begin() + 50, before.begin() + 54),
               (std::vector<std::uint8_t>{0x14, 0, 0, 0}));
@@ -133,11 +133,11 @@ TEST_F(BmpFileTest, PaletteWriteStopsAtTheEndOfTheTable) {
 }
 
 TEST_F(BmpFileTest, ShortFilesReadTheirMissingBytesAsZero) {
-    BmpHeader spec;
-    spec.biWidth = 320;
-    spec.biHeight = 400;
-    spec.biBitCount = 8;
-    patterned("short.bmp", 28, &spec); // cut off before biBitCount
+    BmpHeader picture;
+    picture.biWidth = 320;
+    picture.biHeight = 400;
+    picture.biBitCount = 8;
+    patterned("short.bmp", 28, &picture); // cut off before biBitCount
     BmpHeader h;
     GetBmpInfo(files, "C:\\short.bmp", h);
     EXPECT_EQ(h.biWidth, 320);
@@ -154,7 +154,7 @@ TEST_F(BmpFileTest, ShortFilesReadTheirMissingBytesAsZero) {
 }
 
 TEST_F(BmpFileTest, ReadOnlyFilesAreReadButNeverWritten) {
-    const auto file = world.bitmap(c / "ro.bmp", logoSpec(640, 3));
+    const auto file = world.bitmap(c / "ro.bmp", logoBitmap(640, 3));
     TempSystem::setReadOnly(file);
     const auto before = TempSystem::readBytes(file);
     BmpHeader h;

@@ -1,9 +1,9 @@
-#include "FrameBuilder.h"
-#include "BmpFile.h"
-#include "FileError.h"
-#include "FrameView.h"
-#include "Module1.h"
-#include "TempSystem.h"
+#include "bitmap/FrameBuilder.h"
+#include "bitmap/BmpFile.h"
+#include "bitmap/FrameView.h"
+#include "core/FileError.h"
+#include "core/Module1.h"
+#include "tests/support/TempSystem.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ protected:
 
     std::vector<std::uint8_t> logo(std::int32_t width, std::int32_t count) {
         return TempSystem::readBytes(
-            world.bitmap(c / "LOGOS" / "anim.bmp", logoSpec(width, count)));
+            world.bitmap(c / "LOGOS" / "anim.bmp", logoBitmap(width, count)));
     }
     void build(std::int16_t savedCount, std::int16_t paletteSize) {
         FrameContext context{files, m, view, selected, savedCount, paletteSize, header, palette};

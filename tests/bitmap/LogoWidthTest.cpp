@@ -1,7 +1,7 @@
 // The start-up width read from the header: only where decoding is sure to give the same.
-#include "LogoWidth.h"
-#include "BitmapWriter.h"
-#include "TempSystem.h"
+#include "bitmap/LogoWidth.h"
+#include "bitmap/BitmapWriter.h"
+#include "tests/support/TempSystem.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -37,9 +37,9 @@ TEST(LogoWidthTest, TakenFromTheHeaderOnlyForWholeUncompressedLogosOfTheFormat) 
     const fs::path c = world.drive('C');
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        BitmapSpec spec = logoSpec(k.width);
-        if (k.width == 800) spec.bitCount = 4;
-        std::vector<std::uint8_t> bytes = encodeBitmap(spec);
+        IndexedBitmap picture = logoBitmap(k.width);
+        if (k.width == 800) picture.bitCount = 4;
+        std::vector<std::uint8_t> bytes = encodeBitmap(picture);
         if (k.patchAt) putLe32(bytes, k.patchAt, k.patch);
         bytes.resize(bytes.size() - k.cut);
         world.writeBytes(c / "logow.sys", bytes);

@@ -1,5 +1,5 @@
-#include "DosPath.h"
-#include "FileError.h"
+#include "core/DosPath.h"
+#include "core/FileError.h"
 
 #include <gtest/gtest.h>
 

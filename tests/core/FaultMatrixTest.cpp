@@ -1,16 +1,16 @@
 // Every operation that writes, under every fault the user can cause: the program goes on, the
 // user sees what the operation promises (or nothing, where it is silent), and every file that
 // existed before is byte for byte what it was or wholly its new content, never a mix.
-#include "BmpFile.h"
-#include "FakeWindow.h"
-#include "FileError.h"
-#include "FrameBuilder.h"
-#include "Lifecycle.h"
-#include "LogoFiles.h"
-#include "Module1.h"
-#include "NoFrameView.h"
-#include "Settings.h"
-#include "TempSystem.h"
+#include "bitmap/BmpFile.h"
+#include "bitmap/FrameBuilder.h"
+#include "core/FileError.h"
+#include "core/Lifecycle.h"
+#include "core/LogoFiles.h"
+#include "core/Module1.h"
+#include "core/Settings.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/NoFrameView.h"
+#include "tests/support/TempSystem.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -51,12 +51,12 @@ private:
 struct World {
     explicit World(const fs::path& parent) : sys(parent) {
         c = sys.drive('C');
-        sys.bitmap(c / "LOGO.SYS", logoSpec(640, 0));
-        sys.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(640, 0));
-        sys.bitmap(c / "WINDOWS" / "LOGOS.SYS", logoSpec(640, 0));
-        auto spec = logoSpec(640, 3);
-        spec.colours[1] = 0x102030; // differs from the installed ones
-        source = sys.bitmap(c / "LOGOS" / "new.bmp", spec);
+        sys.bitmap(c / "LOGO.SYS", logoBitmap(640, 0));
+        sys.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(640, 0));
+        sys.bitmap(c / "WINDOWS" / "LOGOS.SYS", logoBitmap(640, 0));
+        auto picture = logoBitmap(640, 3);
+        picture.colours[1] = 0x102030; // differs from the installed ones
+        source = sys.bitmap(c / "LOGOS" / "new.bmp", picture);
         ini = sys.writeText(sys.program() / "Tavirel.ini", "WindowsDirectory = C:\\WINDOWS\\\r\n");
         files().MakeCurrent(files().ProgramDirectory());
         m.RootDirectory = "C:\\";

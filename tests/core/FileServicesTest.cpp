@@ -1,5 +1,5 @@
-#include "FileError.h"
-#include "TempSystem.h"
+#include "core/FileError.h"
+#include "tests/support/TempSystem.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

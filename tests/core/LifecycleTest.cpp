@@ -1,7 +1,7 @@
-#include "Lifecycle.h"
-#include "FakeWindow.h"
-#include "Module1.h"
-#include "TempSystem.h"
+#include "core/Lifecycle.h"
+#include "core/Module1.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/TempSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,9 @@ TEST_F(LifecycleTest, StartWithNothingInstalled) {
 }
 
 TEST_F(LifecycleTest, StartWithInstalledLogosAndSettings) {
-    world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(320));
-    world.bitmap(c / "LOGO.SYS", logoSpec(320));
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(320));
+    world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
+    world.bitmap(c / "LOGO.SYS", logoBitmap(320));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320));
     world.writeText(c / "LOGOS" / "broken.bmp", "not a picture");
     fs::create_directories(c / "LOGOS");
     settings("WindowsDirectory = C:\\WINDOWS\r\nRecentDirectory = C:\\LOGOS\r\n"
@@ -67,7 +67,7 @@ TEST_F(LifecycleTest, StartSurvivesWhatCannotBeUsed) {
     EXPECT_EQ(form.CurrentDir, files.ProgramDirectory());
     EXPECT_EQ(m.RecentDirectory, "D:\\GONE\\");
 
-    world.bitmap(c / "WINDOWS" / "logow.sys", logoSpec(800));
+    world.bitmap(c / "WINDOWS" / "logow.sys", logoBitmap(800));
     FormState form2;
     FakeWindow window2{files, form2};
     window2.paletteSize = 16;
@@ -100,7 +100,7 @@ TEST_F(LifecycleTest, ClosingDeletesExactlyTheFrameFiles) {
 }
 
 TEST_F(LifecycleTest, ApplyInstallsSavesThenConfirmsAndCloses) {
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(640));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     fs::create_directories(c / "WINDOWS");
     life.Form_Load();
     window.SetDirPath("C:\\LOGOS");
@@ -118,7 +118,7 @@ TEST_F(LifecycleTest, ApplyInstallsSavesThenConfirmsAndCloses) {
 }
 
 TEST_F(LifecycleTest, ApplyThatCannotInstallSaysWhichScreenAndStaysOpen) {
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(640));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     const auto wait = world.writeText(c / "WINDOWS" / "logow.sys", "protected");
     TempSystem::setReadOnly(wait);
     life.Form_Load();
@@ -137,7 +137,7 @@ TEST_F(LifecycleTest, ApplyThatCannotInstallSaysWhichScreenAndStaysOpen) {
 }
 
 TEST_F(LifecycleTest, QuitChangesNoFile) {
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(640));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     world.writeText(c / "logo.sys", "start");
     life.Form_Load();
     window.assignments = {"C:\\LOGOS\\a.bmp", "C:\\LOGOS\\a.bmp", "C:\\LOGOS\\a.bmp"};

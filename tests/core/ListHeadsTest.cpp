@@ -1,7 +1,7 @@
 // The listing's search with headers: the host layer's own version lists exactly what the
 // plain one, built on Dir and OpenForRead, lists, with the same bytes.
-#include "FileError.h"
-#include "TempSystem.h"
+#include "core/FileError.h"
+#include "tests/support/TempSystem.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "LogoFiles.h"
-#include "FakeWindow.h"
-#include "FileError.h"
-#include "TempSystem.h"
+#include "core/LogoFiles.h"
+#include "core/FileError.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/TempSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,8 @@ TEST_F(LogoFilesTest, FormatDetectionPrefersTheWaitLogo) {
     for (const auto& k : cases) {
         fs::remove(c / "WINDOWS" / "LOGOW.SYS");
         fs::remove(c / "WINDOWS" / "LOGOS.SYS");
-        if (k.waitWidth) world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(k.waitWidth));
-        if (k.shutdownWidth) world.bitmap(c / "WINDOWS" / "LOGOS.SYS", logoSpec(k.shutdownWidth));
+        if (k.waitWidth) world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(k.waitWidth));
+        if (k.shutdownWidth) world.bitmap(c / "WINDOWS" / "LOGOS.SYS", logoBitmap(k.shutdownWidth));
         form.LogoWidth = 640;
         DetectLogoWidth(files, m, form, window);
         EXPECT_EQ(form.LogoWidth, k.expected) << k.waitWidth << " " << k.shutdownWidth;

@@ -1,7 +1,7 @@
-#include "Settings.h"
-#include "FakeWindow.h"
-#include "Module1.h"
-#include "TempSystem.h"
+#include "core/Settings.h"
+#include "core/Module1.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/TempSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "BmpFile.h"
-#include "DosPath.h"
-#include "FileError.h"
-#include "FileServices.h"
-#include "FormState.h"
-#include "Lifecycle.h"
-#include "MainWindowPort.h"
+#include "bitmap/BmpFile.h"
+#include "core/DosPath.h"
+#include "core/FileError.h"
+#include "core/FileServices.h"
+#include "core/FormState.h"
+#include "core/Lifecycle.h"
+#include "core/MainWindowPort.h"
 
 #include <array>
 #include <string>

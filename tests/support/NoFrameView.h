@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameView.h"
+#include "bitmap/FrameView.h"
 
 namespace tavirel::test {
 

@@ -1,4 +1,4 @@
-#include "TempSystem.h"
+#include "tests/support/TempSystem.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -54,8 +54,8 @@ fs::path TempSystem::writeText(const fs::path& path, const std::string& text) {
     return writeBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-fs::path TempSystem::bitmap(const fs::path& path, const BitmapSpec& spec) {
-    return writeBytes(path, encodeBitmap(spec));
+fs::path TempSystem::bitmap(const fs::path& path, const IndexedBitmap& picture) {
+    return writeBytes(path, encodeBitmap(picture));
 }
 
 std::vector<std::uint8_t> TempSystem::readBytes(const fs::path& path) {
@@ -84,19 +84,19 @@ PosixFileServices& TempSystem::files() {
     return *files_;
 }
 
-BitmapSpec logoSpec(std::int32_t width, std::int32_t clrImportant) {
-    BitmapSpec spec;
-    spec.width = width;
-    spec.bitCount = width == 640 ? 4 : 8;
-    spec.clrImportant = clrImportant;
-    const int entries = 1 << spec.bitCount;
+IndexedBitmap logoBitmap(std::int32_t width, std::int32_t clrImportant) {
+    IndexedBitmap picture;
+    picture.width = width;
+    picture.bitCount = width == 640 ? 4 : 8;
+    picture.clrImportant = clrImportant;
+    const int entries = 1 << picture.bitCount;
     for (int i = 0; i < entries; ++i)
-        spec.colours.push_back(
+        picture.colours.push_back(
             static_cast<std::uint32_t>((i << 16) | ((255 - i) << 8) | (i * 7 % 256)));
-    spec.pixel = [entries](int x, int y) {
+    picture.pixel = [entries](int x, int y) {
         return static_cast<std::uint8_t>((x / 8 + y / 8) % entries);
     };
-    return spec;
+    return picture;
 }
 
 } // namespace tavirel::test

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BitmapWriter.h"
-#include "PosixFileServices.h"
+#include "bitmap/BitmapWriter.h"
+#include "core/PosixFileServices.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -32,7 +32,7 @@ public:
 
     static fs::path writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes);
     static fs::path writeText(const fs::path& path, const std::string& text);
-    static fs::path bitmap(const fs::path& path, const BitmapSpec& spec);
+    static fs::path bitmap(const fs::path& path, const IndexedBitmap& picture);
     static std::vector<std::uint8_t> readBytes(const fs::path& path);
     static std::string readText(const fs::path& path);
     static void setReadOnly(const fs::path& path, bool readOnly = true);
@@ -47,6 +47,6 @@ private:
 };
 
 // A logo of either format with a recognisable colour table (entry i = 0x00i0i1i2 pattern).
-BitmapSpec logoSpec(std::int32_t width, std::int32_t clrImportant = 0);
+IndexedBitmap logoBitmap(std::int32_t width, std::int32_t clrImportant = 0);
 
 } // namespace tavirel::test

@@ -1,5 +1,5 @@
-#include "UiFixture.h"
-#include "frmABOUTS.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/frmABOUTS.h"
 
 #include <QScreen>
 #include <QTimer>

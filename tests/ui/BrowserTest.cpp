@@ -1,6 +1,6 @@
-#include "BmpFile.h"
-#include "DirectoryList.h"
-#include "UiFixture.h"
+#include "bitmap/BmpFile.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/DirectoryList.h"
 
 #include <QComboBox>
 #include <dirent.h>
@@ -25,10 +25,10 @@ protected:
 TEST_F(BrowserTest, ListsExactlyTheFittingBitmapsInTheFileSystemsOrder) {
     for (const char* name :
          {"a.bmp", "b.BMP", "_Dmy3.bmp", "_dmy3.bmp", "ro.bmp", ".hidden.bmp", "attr.bmp"})
-        world.bitmap(c / "LOGOS" / name, logoSpec(320));
-    world.bitmap(c / "LOGOS" / "c.bmp", logoSpec(640));
+        world.bitmap(c / "LOGOS" / name, logoBitmap(320));
+    world.bitmap(c / "LOGOS" / "c.bmp", logoBitmap(640));
     world.bitmap(c / "LOGOS" / "top-down.bmp", [] {
-        auto s = logoSpec(320);
+        auto s = logoBitmap(320);
         s.height = -400;
         return s;
     }());
@@ -82,7 +82,7 @@ TEST_F(BrowserTest, CurrentDirAlwaysEndsInOneBackslash) {
 
 TEST_F(BrowserTest, ADriveThatIsNotReadyLeavesEverythingAsItWas) {
     world.danglingDrive('D');
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(640));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     settings("C:\\LOGOS\\");
     start();
     auto* drives = find<QComboBox>("drvPATH");
@@ -94,7 +94,7 @@ TEST_F(BrowserTest, ADriveThatIsNotReadyLeavesEverythingAsItWas) {
 }
 
 TEST_F(BrowserTest, SelectingAStillLogo) {
-    world.bitmap(c / "LOGOS" / "still.bmp", logoSpec(640, 0));
+    world.bitmap(c / "LOGOS" / "still.bmp", logoBitmap(640, 0));
     settings("C:\\LOGOS\\");
     start();
     select("still.bmp");
@@ -112,7 +112,7 @@ TEST_F(BrowserTest, SelectingAStillLogo) {
 
 TEST_F(BrowserTest, SelectingAnAnimatedLogoBuildsItsFrames) {
     installLogos(640);
-    world.bitmap(c / "LOGOS" / "anim.bmp", logoSpec(640, 12));
+    world.bitmap(c / "LOGOS" / "anim.bmp", logoBitmap(640, 12));
     settings("C:\\LOGOS\\");
     start();
     select("anim.bmp");
@@ -138,8 +138,8 @@ TEST_F(BrowserTest, SelectingAnAnimatedLogoBuildsItsFrames) {
 
 TEST_F(BrowserTest, ChangingDirectoryKeepsTheSelectionAndItsHeader) {
     installLogos(640);
-    world.bitmap(c / "LOGOS" / "mine.bmp", logoSpec(640, 0));
-    auto other = logoSpec(640, 7);
+    world.bitmap(c / "LOGOS" / "mine.bmp", logoBitmap(640, 0));
+    auto other = logoBitmap(640, 7);
     other.colours[0] = 0x123456;
     world.bitmap(c / "OTHER" / "theirs.bmp", other);
     settings("C:\\LOGOS\\");
@@ -158,17 +158,17 @@ TEST_F(BrowserTest, ChangingDirectoryKeepsTheSelectionAndItsHeader) {
 
 TEST_F(BrowserTest, AFileThatCannotBeUsedIsReportedAndNeverWritten) {
     installLogos(640);
-    auto notAPicture = logoSpec(640, 0);
+    auto notAPicture = logoBitmap(640, 0);
     world.bitmap(c / "LOGOS" / "xx.bmp", notAPicture);
     {
         auto bytes = TempSystem::readBytes(c / "LOGOS" / "xx.bmp");
         bytes[0] = 'X'; // the format test does not look at the signature; the decoder does
         world.writeBytes(c / "LOGOS" / "xx.bmp", bytes);
     }
-    world.bitmap(c / "LOGOS" / "toomany.bmp", logoSpec(640, 20));
-    world.bitmap(c / "LOGOS" / "huge.bmp", logoSpec(640, 70000));
-    world.bitmap(c / "LOGOS" / "negative.bmp", logoSpec(640, -3));
-    world.bitmap(c / "LOGOS" / "good.bmp", logoSpec(640, 0));
+    world.bitmap(c / "LOGOS" / "toomany.bmp", logoBitmap(640, 20));
+    world.bitmap(c / "LOGOS" / "huge.bmp", logoBitmap(640, 70000));
+    world.bitmap(c / "LOGOS" / "negative.bmp", logoBitmap(640, -3));
+    world.bitmap(c / "LOGOS" / "good.bmp", logoBitmap(640, 0));
     settings("C:\\LOGOS\\");
     start();
     struct Case {
@@ -199,7 +199,7 @@ TEST_F(BrowserTest, AFileThatCannotBeUsedIsReportedAndNeverWritten) {
 
 TEST_F(BrowserTest, AFrameBuildThatFailsOnSelectionIsReported) {
     installLogos(640);
-    world.bitmap(c / "LOGOS" / "anim.bmp", logoSpec(640, 12));
+    world.bitmap(c / "LOGOS" / "anim.bmp", logoBitmap(640, 12));
     fs::create_directories(world.program() / "_Dmy5.bmp");
     settings("C:\\LOGOS\\");
     start();
@@ -215,10 +215,10 @@ TEST_F(BrowserTest, AFrameBuildThatFailsOnSelectionIsReported) {
 
 TEST_F(BrowserTest, AssignThenApplyWritesTheLogoFiles) {
     installLogos(320);
-    world.bitmap(c / "LOGOS" / "one.bmp", logoSpec(320, 0));
-    auto twoSpec = logoSpec(320, 0);
-    twoSpec.colours[3] = 0xABCDEF;
-    world.bitmap(c / "LOGOS" / "two.bmp", twoSpec);
+    world.bitmap(c / "LOGOS" / "one.bmp", logoBitmap(320, 0));
+    auto twoBitmap = logoBitmap(320, 0);
+    twoBitmap.colours[3] = 0xABCDEF;
+    world.bitmap(c / "LOGOS" / "two.bmp", twoBitmap);
     settings("C:\\LOGOS\\");
     start();
     EXPECT_EQ(TempSystem::readBytes(c / "logo.bmp"),
@@ -250,7 +250,7 @@ TEST_F(BrowserTest, AssignThenApplyWritesTheLogoFiles) {
 }
 
 TEST_F(BrowserTest, AssigningAFileThatIsGoneKeepsTheAssignment) {
-    world.bitmap(c / "LOGOS" / "gone.bmp", logoSpec(640, 0));
+    world.bitmap(c / "LOGOS" / "gone.bmp", logoBitmap(640, 0));
     settings("C:\\LOGOS\\");
     start();
     select("gone.bmp");
@@ -269,8 +269,8 @@ namespace {
 
 TEST_F(BrowserTest, ScreenshotOfASelectedAnimatedLogo) {
     installLogos(320);
-    world.bitmap(c / "LOGOS" / "still.bmp", logoSpec(320, 0));
-    world.bitmap(c / "LOGOS" / "cycling.bmp", logoSpec(320, 200));
+    world.bitmap(c / "LOGOS" / "still.bmp", logoBitmap(320, 0));
+    world.bitmap(c / "LOGOS" / "cycling.bmp", logoBitmap(320, 200));
     settings("C:\\LOGOS\\");
     start();
     select("cycling.bmp");

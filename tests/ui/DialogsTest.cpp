@@ -1,5 +1,5 @@
 // The program's own message boxes, as the user meets them.
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

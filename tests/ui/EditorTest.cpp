@@ -1,6 +1,6 @@
-#include "FileServices.h"
-#include "SampleLogos.h"
-#include "UiFixture.h"
+#include "core/FileServices.h"
+#include "tests/ui/UiFixture.h"
+#include "tools/SampleLogos.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,7 +33,7 @@ protected:
 
     void startWith(std::int32_t width, std::int32_t count) {
         installLogos(width);
-        world.bitmap(file, logoSpec(width, count));
+        world.bitmap(file, logoBitmap(width, count));
         settings("C:\\LOGOS\\");
         start();
         select("anim.bmp");
@@ -235,8 +235,8 @@ TEST_F(EditorTest, TheFormatSwitchBothWays) {
     for (const Case k : {Case{320, 16, 640}, Case{640, 256, 320}}) {
         SCOPED_TRACE(k.installed);
         const std::int32_t other = 960 - k.installed;
-        world.bitmap(c / "LOGOS" / "mine.bmp", logoSpec(k.installed, 0));
-        world.bitmap(c / "LOGOS" / "theirs.bmp", logoSpec(other, 0));
+        world.bitmap(c / "LOGOS" / "mine.bmp", logoBitmap(k.installed, 0));
+        world.bitmap(c / "LOGOS" / "theirs.bmp", logoBitmap(other, 0));
         installLogos(k.installed);
         settings("C:\\LOGOS\\");
         start();
@@ -296,7 +296,7 @@ TEST_F(EditorTest, ScreenshotDuringPlayback) {
     installLogos(320);
     for (const SampleFile& sample : sampleSystem())
         if (sample.path == "LOGOS/sunrise.bmp")
-            world.bitmap(c / "LOGOS" / "sunrise.bmp", sample.spec);
+            world.bitmap(c / "LOGOS" / "sunrise.bmp", sample.picture);
     settings("C:\\LOGOS\\");
     start();
     select("sunrise.bmp");

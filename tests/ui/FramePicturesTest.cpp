@@ -1,7 +1,7 @@
 // Every frame image of the preview shows what decoding its frame file shows, whether the
 // frames share one picture or a frame had to be decoded on its own.
-#include "BitmapWriter.h"
-#include "UiFixture.h"
+#include "bitmap/BitmapWriter.h"
+#include "tests/ui/UiFixture.h"
 
 #include <QImageReader>
 
@@ -32,7 +32,7 @@ TEST_F(FramePicturesTest, EachFrameShowsItsDecodedFrameFile) {
                          Case{640, 3, 4, 54 + 16}}) {
         SCOPED_TRACE(k.width);
         installLogos(k.width);
-        std::vector<std::uint8_t> bytes = encodeBitmap(logoSpec(k.width, k.count));
+        std::vector<std::uint8_t> bytes = encodeBitmap(logoBitmap(k.width, k.count));
         if (k.colourCount) putLe32(bytes, 46, k.colourCount);
         if (k.pixelsAt) putLe32(bytes, 10, k.pixelsAt);
         world.writeBytes(c / "LOGOS" / "anim.bmp", bytes);

@@ -1,7 +1,7 @@
 // Directories a user's disk may really hold: nodes that are not files, links to nothing, huge
 // and strangely named files, and very many of them. The listing never hangs and opens only
 // regular files; names that are not UTF-8 go through with their bytes unchanged.
-#include "UiFixture.h"
+#include "tests/ui/UiFixture.h"
 
 #include <QStringDecoder>
 #include <chrono>
@@ -46,7 +46,7 @@ class HostileTest : public UiTest {};
 TEST_F(HostileTest, NodesThatAreNotFilesAreNeitherListedNorOpened) {
     installLogos(640);
     const fs::path dir = c / "LOGOS";
-    world.bitmap(dir / "a.bmp", logoSpec(640));
+    world.bitmap(dir / "a.bmp", logoBitmap(640));
     ASSERT_EQ(::mkfifo((dir / "fifo.bmp").c_str(), 0644), 0);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -61,7 +61,7 @@ TEST_F(HostileTest, NodesThatAreNotFilesAreNeitherListedNorOpened) {
     fs::create_symlink(dir / "nowhere.bmp", dir / "y.bmp");
     {
         // A 4 GB sparse file whose header fits: it is listed, and only its header is read.
-        auto bytes = encodeBitmap(logoSpec(640));
+        auto bytes = encodeBitmap(logoBitmap(640));
         world.writeBytes(dir / "big.bmp", bytes);
         fs::resize_file(dir / "big.bmp", std::uintmax_t{4} << 30);
     }
@@ -86,7 +86,7 @@ TEST_F(HostileTest, NamesThatAreNotUtf8KeepTheirBytes) {
     installLogos(640);
     const std::string sjis =
         "\x83\x8D\x83\x53.bmp"; // "ロゴ.bmp" in Shift-JIS, as a FAT disk gives it
-    const fs::path file = world.bitmap(c / "LOGOS" / sjis, logoSpec(640, 0));
+    const fs::path file = world.bitmap(c / "LOGOS" / sjis, logoBitmap(640, 0));
     settings("C:\\LOGOS\\");
     start();
     ASSERT_EQ(files()->count(), 1);
@@ -115,7 +115,7 @@ TEST_F(HostileTest, FiftyThousandFilesAreListedWithoutHanging) {
     for (int i = 0; i < 50000; ++i) {
         const std::string name = (i % 5000 == 0 ? "logo" : "f") + std::to_string(i) + ".bmp";
         if (i % 5000 == 0) {
-            world.bitmap(dir / name, logoSpec(640));
+            world.bitmap(dir / name, logoBitmap(640));
         } else {
             const int fd = ::open((dir / name).c_str(), O_CREAT | O_WRONLY, 0644);
             ASSERT_GE(fd, 0);

@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "tests/ui/UiFixture.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, FocusStartsOnTheFirstSlotAndFollowsTheTabColumn) {
 }
 
 TEST_F(MainWindowTest, EnterPressesTheFocusedButtonElseApplyAndEscQuits) {
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(640));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     fs::create_directories(c / "WINDOWS");
     settings("C:\\LOGOS\\");
     start();
@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonElseApplyAndEscQuits) {
 }
 
 TEST_F(MainWindowTest, EscClosesWithoutInstalling) {
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(640));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     settings("C:\\LOGOS\\");
     start();
     world.writeText(world.program() / "_Dmy4.bmp", "frame");
@@ -225,8 +225,8 @@ TEST_F(MainWindowTest, StartUpShowsTheInstalledFormat) {
 
 TEST_F(MainWindowTest, ScreenshotAtStart) {
     installLogos(320);
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(320));
-    world.bitmap(c / "LOGOS" / "b.bmp", logoSpec(320, 250));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320));
+    world.bitmap(c / "LOGOS" / "b.bmp", logoBitmap(320, 250));
     settings("C:\\LOGOS\\");
     start();
     const QString path = QStringLiteral(TAVIREL_SCREENSHOT_DIR) + "/frmMAIN-start.png";

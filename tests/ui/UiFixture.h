@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Dialogs.h"
-#include "ImageControl.h"
-#include "Module1.h"
-#include "TempSystem.h"
-#include "frmMAIN.h"
+#include "core/Module1.h"
+#include "tests/support/TempSystem.h"
+#include "ui/Dialogs.h"
+#include "ui/ImageControl.h"
+#include "ui/frmMAIN.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -48,9 +48,9 @@ protected:
     std::unique_ptr<frmMAIN> window;
 
     void installLogos(std::int32_t width) {
-        world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoSpec(width));
-        world.bitmap(c / "WINDOWS" / "LOGOS.SYS", logoSpec(width));
-        world.bitmap(c / "LOGO.SYS", logoSpec(width));
+        world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(width));
+        world.bitmap(c / "WINDOWS" / "LOGOS.SYS", logoBitmap(width));
+        world.bitmap(c / "LOGO.SYS", logoBitmap(width));
     }
     void settings(const std::string& recent) {
         world.writeText(world.program() / "Tavirel.ini",

@@ -2,9 +2,9 @@
 // file list, the count's scroll bar keys, a refused file, an empty image in front, the
 // progress bar, the read-only question, a folder that vanished, the lists' labels and order,
 // and failures nobody planned for.
-#include "DirectoryList.h"
-#include "FileError.h"
-#include "UiFixture.h"
+#include "core/FileError.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/DirectoryList.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -22,7 +22,7 @@ protected:
 
     void startWith(std::int32_t width, std::int32_t count) {
         installLogos(width);
-        world.bitmap(file, logoSpec(width, count));
+        world.bitmap(file, logoBitmap(width, count));
         settings("C:\\LOGOS\\");
         start();
         select("anim.bmp");
@@ -76,8 +76,8 @@ TEST_F(UserFaultsTest, NoKeyDuringOrAfterThePreviewWritesTheCount) {
 
 TEST_F(UserFaultsTest, TabbingIntoTheFileListChoosesNothing) {
     installLogos(640);
-    world.bitmap(c / "LOGOS" / "anim.bmp", logoSpec(640, 12));
-    world.bitmap(c / "LOGOS" / "still.bmp", logoSpec(640, 0));
+    world.bitmap(c / "LOGOS" / "anim.bmp", logoBitmap(640, 12));
+    world.bitmap(c / "LOGOS" / "still.bmp", logoBitmap(640, 0));
     settings("C:\\LOGOS\\");
     start();
     activate();
@@ -125,8 +125,8 @@ TEST_F(UserFaultsTest, TheCountsKeysMoveAsOnAWindowsScrollBar) {
 
 TEST_F(UserFaultsTest, ARefusedFileClearsTheAnimationRow) {
     installLogos(640);
-    world.bitmap(c / "LOGOS" / "anim.bmp", logoSpec(640, 5));
-    world.bitmap(c / "LOGOS" / "toomany.bmp", logoSpec(640, 20));
+    world.bitmap(c / "LOGOS" / "anim.bmp", logoBitmap(640, 5));
+    world.bitmap(c / "LOGOS" / "toomany.bmp", logoBitmap(640, 20));
     settings("C:\\LOGOS\\");
     start();
     select("anim.bmp");
@@ -170,7 +170,7 @@ TEST_F(UserFaultsTest, TheProgressBarStaysABarWithItsMaximumInHalfSteps) {
     for (const Case k : {Case{12, 0, 24}, Case{0, 3, 1}}) {
         SCOPED_TRACE(k.count);
         installLogos(640);
-        world.bitmap(file, logoSpec(640, k.count));
+        world.bitmap(file, logoBitmap(640, k.count));
         settings("C:\\LOGOS\\");
         start();
         int maximumSeen = -1;
@@ -318,7 +318,7 @@ private:
 };
 
 TEST_F(UserFaultsTest, AnUnexpectedFailureInAHandlerIsShownAndTheProgramGoesOn) {
-    world.bitmap(c / "LOGOS" / "a.bmp", logoSpec(640));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     fs::create_directories(c / "LOGOS" / "Sub");
     settings("C:\\LOGOS\\");
     FailingFiles files(world.files());
