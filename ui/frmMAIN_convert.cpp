@@ -23,7 +23,6 @@ namespace tavirel {
 
 namespace {
 
-
 // The first local picture file among the dropped URLs, or empty.
 QString droppedPicture(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
