@@ -34,7 +34,8 @@ TEST(LogoWidthTest, TakenFromTheHeaderOnlyForWholeUncompressedLogosOfTheFormat) 
         {"a width outside the format", 800, 0, 0, 0, std::nullopt},
     };
     TempSystem world;
-    const fs::path c = world.drive('C');
+    const char letter = world.freeLetter();
+    const fs::path c = world.drive(letter);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         IndexedBitmap picture = logoBitmap(k.width);
@@ -43,11 +44,11 @@ TEST(LogoWidthTest, TakenFromTheHeaderOnlyForWholeUncompressedLogosOfTheFormat) 
         if (k.patchAt) putLe32(bytes, k.patchAt, k.patch);
         bytes.resize(bytes.size() - k.cut);
         world.writeBytes(c / "logow.sys", bytes);
-        EXPECT_EQ(LogoWidthFromHeader(world.files(), "C:\\logow.sys"), k.expected);
+        EXPECT_EQ(LogoWidthFromHeader(world.files(), dosPath(letter, "logow.sys")), k.expected);
     }
     world.writeText(c / "text.sys", "not a picture");
-    EXPECT_EQ(LogoWidthFromHeader(world.files(), "C:\\text.sys"), std::nullopt);
-    EXPECT_EQ(LogoWidthFromHeader(world.files(), "C:\\missing.sys"), std::nullopt);
+    EXPECT_EQ(LogoWidthFromHeader(world.files(), dosPath(letter, "text.sys")), std::nullopt);
+    EXPECT_EQ(LogoWidthFromHeader(world.files(), dosPath(letter, "missing.sys")), std::nullopt);
 }
 
 } // namespace
