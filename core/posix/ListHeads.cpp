@@ -33,17 +33,17 @@ bool dosAttribHiddenOrSystem(int fd) {
 
 // Hidden or system where the folder's file system keeps the attributes: a mounted FAT disk
 // answers on the open file, ntfs-3g in its own attribute, anything else in user.DOSATTRIB.
-bool hiddenOrSystem(int fd, AttributeKeeper keeper, const std::string& host) {
+bool hiddenOrSystem(int fd, AttributeKeeper keeper, const std::string& dirHost,
+                    std::string_view name) {
     if (keeper == AttributeKeeper::Fat) {
         if (const auto bits = readFatAttributes(fd))
             return (*bits & (Attr::Hidden | Attr::System)) != 0;
     } else if (keeper == AttributeKeeper::Fuse) {
-        if (const auto bits = readNtfsAttributes(host))
+        if (const auto bits = readNtfsAttributes(joinHost(dirHost, std::string(name))))
             return (*bits & (Attr::Hidden | Attr::System)) != 0;
     }
     return dosAttribHiddenOrSystem(fd);
 }
-
 // Whether files on the folder's file system can carry the attribute at all: a file system
 // without user attributes answers "not supported" for the folder as for each of its files.
 bool holdsDosAttrib(int dirFd) {
@@ -113,7 +113,7 @@ std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wil
         const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
         // A file on another file system (reached through a link) is always asked.
         if ((folderHoldsAttrib || st.st_dev != folder.st_dev) &&
-            hiddenOrSystem(fd.get(), keeper, joinHost(dirHost, std::string(name))))
+            hiddenOrSystem(fd.get(), keeper, dirHost, name))
             continue;
         FileHead head{std::string(name), std::vector<std::uint8_t>(headBytes)};
         if (!readHead(fd.get(), size, head.bytes)) continue;
