@@ -12,14 +12,6 @@ std::uint32_t at(const RgbaImage& image, int x, int y) {
     return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
 }
 
-int channelDistance(std::uint32_t a, std::uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                                         static_cast<int>((b >> shift) & 0xFF)));
-    return worst;
-}
-
 // The extent of the pixels of `colour` (within a small tolerance) in a fitted picture.
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -169,6 +170,14 @@ double psnr(const DecodedLogo& logo, const RgbaImage& fitted, int firstRow, int 
     const double mse = sum / static_cast<double>(n);
     if (mse == 0) return std::numeric_limits<double>::infinity();
     return 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+int channelDistance(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                         static_cast<int>((b >> shift) & 0xFF)));
+    return worst;
 }
 
 } // namespace tavirel::test

@@ -26,6 +26,9 @@ struct DecodedLogo {
 };
 DecodedLogo decodeLogo(const std::vector<std::uint8_t>& bytes);
 
+// The largest difference of one colour channel between two 0xRRGGBB colours.
+int channelDistance(std::uint32_t a, std::uint32_t b);
+
 // Peak signal-to-noise ratio of the logo's colours against the fitted picture, over rows
 // [firstRow, lastRow).
 double psnr(const DecodedLogo& logo, const RgbaImage& fitted, int firstRow = 0, int lastRow = -1);

@@ -110,7 +110,6 @@ void expectEverythingFits(QWidget* root) {
 class EnglishTest : public UiTest {
 protected:
     QTranslator english;
-    fs::path file = c / "LOGOS" / "anim.bmp";
 
     void SetUp() override {
         ASSERT_TRUE(loadTranslation(english, Language::English));
@@ -119,13 +118,6 @@ protected:
     void TearDown() override {
         window.reset();
         QCoreApplication::removeTranslator(&english);
-    }
-    void startWith(std::int32_t width, std::int32_t count) {
-        installLogos(width);
-        world.bitmap(file, logoBitmap(width, count));
-        settings("C:\\LOGOS\\");
-        start();
-        select("anim.bmp");
     }
     // Every message shown or question asked so far, title and text.
     void expectEnglishMessages() const {
@@ -223,13 +215,13 @@ TEST_F(EnglishTest, ApplyReportsInEnglish) {
 
 TEST_F(EnglishTest, TheReadOnlyQuestionAndAnErrorSpeakEnglish) {
     startWith(640, 3);
-    TempSystem::setReadOnly(file);
+    TempSystem::setReadOnly(animated);
     find<QScrollBar>("hsbPALET")->setValue(0);
     dialogs.answers = {false};
     click("cmdWRITE");
     EXPECT_EQ(dialogs.asked,
               std::vector<std::string>{"Change palette|The file is read-only. Make it writable?"});
-    fs::remove(file);
+    fs::remove(animated);
     click("cmdWRITE");
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Tavirel|Error (code 53)"});
     expectEnglishMessages();
