@@ -29,18 +29,20 @@ TEST(BootOptionsTest, FindsLogoZeroInTheOptionsSectionOnly) {
     };
     // clang-format on
     TempSystem world;
-    const fs::path c = world.drive('C');
+    const char letter = world.freeLetter();
+    const fs::path c = world.drive(letter);
     for (const Case& k : cases) {
         world.writeText(c / "MSDOS.SYS", k.text);
-        EXPECT_EQ(LogoSwitchOffLine(world.files(), "C:\\"), k.line) << k.text;
+        EXPECT_EQ(LogoSwitchOffLine(world.files(), dosPath(letter)), k.line) << k.text;
     }
     fs::remove(c / "MSDOS.SYS");
-    EXPECT_THROW(LogoSwitchOffLine(world.files(), "C:\\"), FileError);
+    EXPECT_THROW(LogoSwitchOffLine(world.files(), dosPath(letter)), FileError);
 }
 
 TEST(BootOptionsTest, TheStartWarnsOnceWithTheLineToChange) {
     TempSystem world;
-    const fs::path c = world.drive('C');
+    const char letter = world.freeLetter();
+    const fs::path c = world.drive(letter);
     world.writeText(c / "LOGO.SYS", "x");
     world.writeText(c / "MSDOS.SYS", "[Options]\r\nBootGUI=1\r\nLogo=0\r\n");
     TempSystem::setReadOnly(c / "MSDOS.SYS");
@@ -52,7 +54,7 @@ TEST(BootOptionsTest, TheStartWarnsOnceWithTheLineToChange) {
     window.lifecycle = &life;
     life.Form_Load();
     ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_NE(window.messages[0].find("C:\\MSDOS.SYS"), std::string::npos);
+    EXPECT_NE(window.messages[0].find(dosPath(letter, "MSDOS.SYS")), std::string::npos);
     EXPECT_NE(window.messages[0].find("「Logo=0」"), std::string::npos);
     EXPECT_NE(window.messages[0].find("「Logo=1」"), std::string::npos);
 

@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/TempSystem.h"
+#include "tests/support/TempSystemTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,19 @@ IndexedBitmap marked(std::uint32_t mark) {
     return picture;
 }
 
-class RestoreTest : public ::testing::Test {
+class RestoreTest : public TempSystemTest {
 protected:
-    TempSystem world;
-    fs::path c = world.drive('C');
     fs::path windows = c / "WINDOWS";
-    PosixFileServices& files = world.files();
     FormState form;
     FakeWindow window{files, form};
     Module1 m;
     fs::path ini = world.program() / kSettingsFile;
 
     void SetUp() override {
-        m.RootDirectory = "C:\\";
-        m.WindowsDirectory = "C:\\WINDOWS\\";
-        m.RecentDirectory = "C:\\LOGOS\\";
-        form.CurrentDir = "C:\\LOGOS\\";
+        m.RootDirectory = dos();
+        m.WindowsDirectory = dos("WINDOWS\\");
+        m.RecentDirectory = dos("LOGOS\\");
+        form.CurrentDir = dos("LOGOS\\");
         fs::create_directories(windows);
         files.MakeCurrent(files.ProgramDirectory());
     }
@@ -58,14 +56,14 @@ TEST_F(RestoreTest, ApplyKeepsTheFirstWaitAndShutdownLogosAndNeverReplacesThem) 
     world.bitmap(c / "LOGOS" / "a.bmp", marked(0xAAAAAA));
     world.bitmap(c / "LOGOS" / "b.bmp", marked(0xBBBBBB));
 
-    const Bytes a = apply("C:\\LOGOS\\a.bmp");
+    const Bytes a = apply(dos("LOGOS\\a.bmp"));
     EXPECT_EQ(TempSystem::readBytes(target(1)), a);
     EXPECT_EQ(TempSystem::readBytes(backup(1)), wait);
     EXPECT_EQ(TempSystem::readBytes(backup(2)), shutdown);
     // The start logo's copy is the start-up's to make, not apply's.
     EXPECT_FALSE(fs::exists(backup(0)));
 
-    const Bytes b = apply("C:\\LOGOS\\b.bmp");
+    const Bytes b = apply(dos("LOGOS\\b.bmp"));
     EXPECT_EQ(TempSystem::readBytes(target(2)), b);
     EXPECT_EQ(TempSystem::readBytes(backup(1)), wait);
     EXPECT_EQ(TempSystem::readBytes(backup(2)), shutdown);
@@ -76,14 +74,14 @@ TEST_F(RestoreTest, ACopyThatIsHiddenIsStillTheOriginal) {
     const Bytes hidden = TempSystem::readBytes(world.bitmap(backup(1), marked(0x999999)));
     if (!TempSystem::setDosAttrib(backup(1), 0x2)) GTEST_SKIP() << "no extended attributes here";
     world.bitmap(c / "LOGOS" / "a.bmp", marked(0xAAAAAA));
-    apply("C:\\LOGOS\\a.bmp");
+    apply(dos("LOGOS\\a.bmp"));
     EXPECT_EQ(TempSystem::readBytes(backup(1)), hidden);
     EXPECT_EQ(RestoreKindOf(files, m, 1), RestoreKind::FromCopy);
 }
 
 TEST_F(RestoreTest, ApplyWithoutAnInstalledLogoKeepsNoCopy) {
     world.bitmap(c / "LOGOS" / "a.bmp", marked(0xAAAAAA));
-    apply("C:\\LOGOS\\a.bmp");
+    apply(dos("LOGOS\\a.bmp"));
     EXPECT_TRUE(fs::exists(windows / "logow.sys")); // created with the name as written
     EXPECT_FALSE(fs::exists(backup(1)));
     EXPECT_FALSE(fs::exists(backup(2)));
@@ -91,12 +89,13 @@ TEST_F(RestoreTest, ApplyWithoutAnInstalledLogoKeepsNoCopy) {
 }
 
 TEST_F(RestoreTest, EachScreenComesBackFromItsCopy) {
-    const char* names[] = {"C:\\logo.bmp", "C:\\WINDOWS\\logow.bmp", "C:\\WINDOWS\\logos.bmp"};
+    const std::string names[] = {dos("logo.bmp"), dos("WINDOWS\\logow.bmp"),
+                                 dos("WINDOWS\\logos.bmp")};
     for (int slot = 0; slot < 3; ++slot) {
         const Bytes original = TempSystem::readBytes(
             world.bitmap(backup(slot), marked(0x10u + static_cast<unsigned>(slot))));
         world.bitmap(target(slot), marked(0xEEEEEE));
-        window.assignments[static_cast<std::size_t>(slot)] = "C:\\LOGOS\\a.bmp";
+        window.assignments[static_cast<std::size_t>(slot)] = dos("LOGOS\\a.bmp");
         ASSERT_EQ(RestoreKindOf(files, m, slot), RestoreKind::FromCopy);
         ASSERT_TRUE(RestoreLogo(files, m, window, slot)) << slot;
         EXPECT_EQ(TempSystem::readBytes(target(slot)), original);
@@ -108,9 +107,10 @@ TEST_F(RestoreTest, EachScreenComesBackFromItsCopy) {
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(
         TempSystem::readText(ini),
-        "RootDirectory = C:\\\r\nWindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = "
-        "C:\\LOGOS\\\r\nStartBmpFile = C:\\logo.bmp\r\nWaitBmpFile = C:\\WINDOWS\\logow.bmp\r\n"
-        "ShutOutBmpFile = C:\\WINDOWS\\logos.bmp\r\n");
+        onDrive(
+            "RootDirectory = C:\\\r\nWindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = "
+            "C:\\LOGOS\\\r\nStartBmpFile = C:\\logo.bmp\r\nWaitBmpFile = C:\\WINDOWS\\logow.bmp\r\n"
+            "ShutOutBmpFile = C:\\WINDOWS\\logos.bmp\r\n"));
 }
 
 TEST_F(RestoreTest, WithoutACopyTheWaitAndShutdownScreensOfferNothing) {
@@ -129,8 +129,8 @@ TEST_F(RestoreTest, TheStartScreenWithoutACopyGoesBackToWindowsOwnLogo) {
     world.bitmap(target(0), marked(0xEEEEEE));
     TempSystem::setReadOnly(target(0));
     TempSystem::setDosAttrib(target(0), 0x2 | 0x4); // as Windows leaves it
-    m.BmpFiles[0] = "C:\\LOGOS\\a.bmp";
-    window.assignments[0] = "C:\\LOGOS\\a.bmp";
+    m.BmpFiles[0] = dos("LOGOS\\a.bmp");
+    window.assignments[0] = dos("LOGOS\\a.bmp");
     ASSERT_EQ(RestoreKindOf(files, m, 0), RestoreKind::WindowsDefault);
     ASSERT_TRUE(RestoreLogo(files, m, window, 0));
     EXPECT_FALSE(fs::exists(target(0)));
@@ -145,11 +145,11 @@ TEST_F(RestoreTest, AReadOnlyLogoStaysAndIsReportedAsApplyReportsIt) {
         world.bitmap(backup(slot), marked(0x10u + static_cast<unsigned>(slot)));
         const Bytes now = TempSystem::readBytes(world.bitmap(target(slot), marked(0xEEEEEE)));
         TempSystem::setReadOnly(target(slot));
-        m.BmpFiles[static_cast<std::size_t>(slot)] = "C:\\LOGOS\\a.bmp";
+        m.BmpFiles[static_cast<std::size_t>(slot)] = dos("LOGOS\\a.bmp");
         window.messages.clear();
         EXPECT_FALSE(RestoreLogo(files, m, window, slot));
         EXPECT_EQ(TempSystem::readBytes(target(slot)), now);
-        EXPECT_EQ(m.BmpFiles[static_cast<std::size_t>(slot)], "C:\\LOGOS\\a.bmp");
+        EXPECT_EQ(m.BmpFiles[static_cast<std::size_t>(slot)], dos("LOGOS\\a.bmp"));
         EXPECT_EQ(window.messages,
                   std::vector<std::string>{"LOGO変更|" + InstallFailureText({{slot, 75}}, window)});
         EXPECT_NE(window.messages.front().find(kSlots[static_cast<std::size_t>(slot)].screenName),
