@@ -1,6 +1,8 @@
 // The window in English, on the real widgets: every text translated, nothing clipped, the
 // layout where the Japanese window has it.
+#include "tests/support/TestPictures.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/ConvertDialog.h"
 #include "ui/Language.h"
 #include "ui/frmABOUTS.h"
 
@@ -288,6 +290,18 @@ TEST_F(EnglishTest, TheProgramsOwnBoxesSpeakEnglish) {
     });
     real.showMessage(errorText(53), "Tavirel");
     EXPECT_TRUE(ran);
+}
+
+TEST_F(EnglishTest, TheConvertDialogSpeaksEnglishAndItsCaptionsFit) {
+    start();
+    ConvertDialog dialog(world.files(), dialogs, "C:\\LOGOS\\", landscapePicture(800, 450),
+                         QStringLiteral("photo.bmp"), 320, window.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.windowTitle(), "Logo from a picture");
+    expectNoJapanese(&dialog);
+    expectEverythingFits(&dialog);
+    screenshot(dialog, "convert-dialog-en.png");
 }
 
 } // namespace
