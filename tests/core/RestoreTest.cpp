@@ -12,13 +12,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A logo that can be told from the others by its second colour.
-IndexedBitmap marked(std::uint32_t mark) {
-    IndexedBitmap picture = logoBitmap(320);
-    picture.colours[1] = mark;
-    return picture;
-}
-
 class RestoreTest : public TempSystemTest {
 protected:
     fs::path windows = c / "WINDOWS";

@@ -322,4 +322,10 @@ IndexedBitmap logoBitmap(std::int32_t width, std::int32_t clrImportant) {
     return picture;
 }
 
+IndexedBitmap marked(std::uint32_t mark) {
+    IndexedBitmap picture = logoBitmap(320);
+    picture.colours[1] = mark;
+    return picture;
+}
+
 } // namespace tavirel::test

@@ -79,5 +79,7 @@ std::string onDriveOf(char drive, std::string text);
 
 // A logo of either format with a recognisable colour table (entry i = 0x00i0i1i2 pattern).
 IndexedBitmap logoBitmap(std::int32_t width, std::int32_t clrImportant = 0);
+// A 320-pixel logo that can be told from the others by its second colour, `mark`.
+IndexedBitmap marked(std::uint32_t mark);
 
 } // namespace tavirel::test

@@ -5,12 +5,6 @@
 namespace tavirel::test {
 namespace {
 
-IndexedBitmap marked(std::uint32_t mark) {
-    IndexedBitmap picture = logoBitmap(320);
-    picture.colours[1] = mark;
-    return picture;
-}
-
 class RestoreMenuTest : public UiTest {
 protected:
     fs::path windows = c / "WINDOWS";
