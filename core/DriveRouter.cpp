@@ -121,11 +121,13 @@ std::vector<std::string> DriveRouter::Dir(const std::string& pattern) {
 }
 
 std::vector<FileHead> DriveRouter::ListHeads(const std::string& dir, const std::string& pattern,
-                                             std::size_t headBytes, const std::string& skipPrefix) {
+                                             std::size_t headBytes, const std::string& skipPrefix,
+                                             const HeadFilter& wanted) {
     const DosPath p = full(dir);
     // An image reads its folder in one batch already; a host folder has a faster way.
-    if (imageDrive(p.drive)) return FileServices::ListHeads(dir, pattern, headBytes, skipPrefix);
-    return host_.ListHeads(withBackslash(p.text()), pattern, headBytes, skipPrefix);
+    if (imageDrive(p.drive))
+        return FileServices::ListHeads(dir, pattern, headBytes, skipPrefix, wanted);
+    return host_.ListHeads(withBackslash(p.text()), pattern, headBytes, skipPrefix, wanted);
 }
 
 void DriveRouter::FileCopy(const std::string& source, const std::string& target, CopyMode mode) {

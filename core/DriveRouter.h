@@ -33,7 +33,8 @@ public:
     std::string CurrentDirectory(char drive = 0) override;
     std::vector<std::string> Dir(const std::string& pattern) override;
     std::vector<FileHead> ListHeads(const std::string& dir, const std::string& pattern,
-                                    std::size_t headBytes, const std::string& skipPrefix) override;
+                                    std::size_t headBytes, const std::string& skipPrefix,
+                                    const HeadFilter& wanted = {}) override;
     void FileCopy(const std::string& source, const std::string& target,
                   CopyMode mode = CopyMode::Replace) override;
     void Kill(const std::string& path) override;

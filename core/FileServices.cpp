@@ -5,8 +5,8 @@
 namespace tavirel {
 
 std::vector<FileHead> FileServices::ListHeads(const std::string& dir, const std::string& pattern,
-                                              std::size_t headBytes,
-                                              const std::string& skipPrefix) {
+                                              std::size_t headBytes, const std::string& skipPrefix,
+                                              const HeadFilter& wanted) {
     std::vector<FileHead> heads;
     for (std::string& name : Dir(dir + pattern)) {
         if (!skipPrefix.empty() && name.rfind(skipPrefix, 0) == 0) continue;
@@ -16,6 +16,7 @@ std::vector<FileHead> FileServices::ListHeads(const std::string& dir, const std:
         } catch (const FileError&) {
             continue; // a file that cannot be read is not offered
         }
+        if (wanted && !wanted(head.bytes)) continue;
         heads.push_back(std::move(head));
     }
     return heads;

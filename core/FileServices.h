@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ struct FileHead {
     std::vector<std::uint8_t> bytes; // the bytes asked for; beyond the file's end, zeros
 };
 
+// Whether a listing wants a file, decided on its first bytes alone.
+using HeadFilter = std::function<bool(const std::vector<std::uint8_t>&)>;
+
 // The file services of the operating system, in DOS path texts ("C:\WINDOWS\logow.sys").
 // Every failure is a FileError with the program's error number and the DOS path concerned;
 // code 75 is a write to a read-only file. Names are byte strings exactly as the file system holds
@@ -70,11 +74,13 @@ public:
     // directories and anything that is not a regular file are left out.
     virtual std::vector<std::string> Dir(const std::string& pattern) = 0;
     // The files Dir(dir + pattern) names, in its order, each with its first `headBytes` bytes,
-    // leaving out names that begin with `skipPrefix` (case kept) and files that cannot be read.
-    // `dir` ends in "\". The default reads each file with OpenForRead; a host layer may do
-    // the same work with fewer calls.
+    // leaving out names that begin with `skipPrefix` (case kept), files that cannot be read and
+    // files whose head `wanted` (where given) refuses. `dir` ends in "\". The default reads each
+    // file with OpenForRead; a host layer may do the same work with fewer calls, and need not
+    // ask the attributes of a file `wanted` refuses.
     virtual std::vector<FileHead> ListHeads(const std::string& dir, const std::string& pattern,
-                                            std::size_t headBytes, const std::string& skipPrefix);
+                                            std::size_t headBytes, const std::string& skipPrefix,
+                                            const HeadFilter& wanted = {});
     // Copies the whole of `source` onto `target` (created or replaced). Replace writes the
     // copy beside the target, flushes it to the disk and renames it over the target, so the
     // target is never left half-written; Scratch, for the program's own temporary files,

@@ -155,8 +155,7 @@ private:
 
     // Window-level state.
     FormState form_;
-    BmpHeader header_;  // the current header: always the selected file's
-    BmpHeader scratch_; // headers read while listing
+    BmpHeader header_; // the current header: always the selected file's
     // The name of each row of the file list, as the file system holds it (the list shows it
     // as text).
     std::vector<std::string> listedNames_;

@@ -62,16 +62,18 @@ void frmMAIN::GetFile() {
         frmMAIN* w;
         ~PointerBack() { w->SetHourglass(false); }
     } pointerBack{this};
-    // One search that also reads each file's header; the preview's own frames are left out
-    // before they are looked at.
-    const std::vector<FileHead> heads =
-        fs_.ListHeads(form_.CurrentDir, "*.bmp", kBmpHeaderSize, std::string(kFramePrefix));
-    QStringList labels;
-    for (const FileHead& head : heads) {
+    // One search that also reads each file's header and keeps the files that fit the format;
+    // the preview's own frames are left out before they are looked at.
+    const auto fits = [this](const std::vector<std::uint8_t>& head) {
         BmpHeader::Bytes bytes{};
-        std::copy(head.bytes.begin(), head.bytes.end(), bytes.begin());
-        scratch_ = BmpHeader::fromBytes(bytes);
-        if (!MatchesLogoFormat(scratch_, form_.LogoWidth)) continue;
+        std::copy(head.begin(), head.end(), bytes.begin());
+        return MatchesLogoFormat(BmpHeader::fromBytes(bytes), form_.LogoWidth);
+    };
+    const std::vector<FileHead> heads =
+        fs_.ListHeads(form_.CurrentDir, "*.bmp", kBmpHeaderSize, std::string(kFramePrefix), fits);
+    QStringList labels;
+    labels.reserve(static_cast<qsizetype>(heads.size()));
+    for (const FileHead& head : heads) {
         labels.push_back(displayName(head.name));
         listedNames_.push_back(head.name);
     }

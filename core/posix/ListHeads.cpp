@@ -51,14 +51,13 @@ bool holdsDosAttrib(int dirFd) {
     return ::fgetxattr(dirFd, kDosAttrib, value, 0) >= 0 || errno != ENOTSUP;
 }
 
-// The first bytes of an open file of at most `size` bytes, up to its end; false when it cannot
-// be read (it is not a regular file after all).
-bool readHead(int fd, std::uint64_t size, std::vector<std::uint8_t>& bytes) {
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), size));
+// The first bytes of an open file, up to its end; false when it cannot be read. A FIFO, socket
+// or folder that took a listed name since the folder was read fails here (ESPIPE, EISDIR).
+bool readHead(int fd, std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
-    while (done < wanted) {
-        const ssize_t r = ::pread(fd, bytes.data() + done, wanted - done, static_cast<off_t>(done));
+    while (done < bytes.size()) {
+        const ssize_t r =
+            ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (r < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -73,7 +72,8 @@ bool readHead(int fd, std::uint64_t size, std::vector<std::uint8_t>& bytes) {
 } // namespace
 
 std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wildcard,
-                                std::size_t headBytes, std::string_view skipPrefix) {
+                                std::size_t headBytes, std::string_view skipPrefix,
+                                const HeadFilter& wanted) {
     std::vector<FileHead> heads;
     const int dirFd = ::open(dirHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return heads;
@@ -95,28 +95,31 @@ std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wil
         if (!skipPrefix.empty() && name.substr(0, skipPrefix.size()) == skipPrefix) continue;
         if (!matchesWildcard(wildcard, name)) continue;
         // Only regular files are opened: a device could act on being opened. A link is
-        // looked through first.
-        if (entry->d_type != DT_REG) {
-            struct stat st {};
+        // looked through first, and what its open reached is checked again.
+        const bool plain = entry->d_type == DT_REG;
+        struct stat st {};
+        if (!plain) {
             if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
             if (::fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         }
-        // A regular entry is opened as it stands (never through a link put there since the
-        // directory was read), and what was opened is checked again before a byte is read:
-        // the name may have changed hands since the directory was read.
-        const bool plain = entry->d_type == DT_REG;
+        // A regular entry is opened as it stands: never through a link, never waiting on a
+        // FIFO, never taking a terminal. What could have taken its name since the folder was
+        // read fails at the open or the read; only a device node would not, and putting one
+        // there takes the right to make devices (and removable or FUSE disks are mounted
+        // without devices). So the open file is not asked its type: that call per file was a
+        // tenth of the listing's time.
         const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (plain ? O_NOFOLLOW : 0);
         const Fd fd(::openat(dirFd, entry->d_name, flags));
         if (fd.get() < 0) continue;
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-        // A file on another file system (reached through a link) is always asked.
-        if ((folderHoldsAttrib || st.st_dev != folder.st_dev) &&
+        if (!plain && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
+        FileHead head{std::string(name), std::vector<std::uint8_t>(headBytes)};
+        if (!readHead(fd.get(), head.bytes)) continue;
+        // The attributes only of a file the caller wants; a file on another file system
+        // (reached through a link) is always asked.
+        if (wanted && !wanted(head.bytes)) continue;
+        if ((folderHoldsAttrib || (!plain && st.st_dev != folder.st_dev)) &&
             hiddenOrSystem(fd.get(), keeper, dirHost, name))
             continue;
-        FileHead head{std::string(name), std::vector<std::uint8_t>(headBytes)};
-        if (!readHead(fd.get(), size, head.bytes)) continue;
         heads.push_back(std::move(head));
     }
     ::closedir(dir);

@@ -87,12 +87,14 @@ std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
 std::vector<FileHead> PosixFileServices::ListHeads(const std::string& dir,
                                                    const std::string& pattern,
                                                    std::size_t headBytes,
-                                                   const std::string& skipPrefix) {
+                                                   const std::string& skipPrefix,
+                                                   const HeadFilter& wanted) {
     const DosPath path = current_.full(dir + pattern);
     if (path.components.empty()) return {};
     DosPath parent = path;
     parent.components.pop_back();
-    return listHeads(hostPath(parent.text()), path.components.back(), headBytes, skipPrefix);
+    return listHeads(hostPath(parent.text()), path.components.back(), headBytes, skipPrefix,
+                     wanted);
 }
 
 void PosixFileServices::FileCopy(const std::string& source, const std::string& target,

@@ -25,11 +25,13 @@ protected:
     PosixFileServices& files = world.files();
 
     // The host layer's listing, and the plain one it stands in for.
-    std::vector<FileHead> fast(const std::string& dir, const std::string& pattern) {
-        return files.ListHeads(dir, pattern, 54, "_Dmy");
+    std::vector<FileHead> fast(const std::string& dir, const std::string& pattern,
+                               const HeadFilter& wanted = {}) {
+        return files.ListHeads(dir, pattern, 54, "_Dmy", wanted);
     }
-    std::vector<FileHead> plain(const std::string& dir, const std::string& pattern) {
-        return files.FileServices::ListHeads(dir, pattern, 54, "_Dmy");
+    std::vector<FileHead> plain(const std::string& dir, const std::string& pattern,
+                                const HeadFilter& wanted = {}) {
+        return files.FileServices::ListHeads(dir, pattern, 54, "_Dmy", wanted);
     }
 };
 
@@ -81,6 +83,15 @@ TEST_F(ListHeadsTest, ListsWhatDirAndOpenForReadListWithTheSameBytes) {
             want[0] = 'x';
         EXPECT_EQ(head.bytes, want) << head.name;
     }
+
+    // A filter on the head leaves out what it refuses, and a hidden file it takes stays out.
+    const auto startsWithX = [](const std::vector<std::uint8_t>& head) { return head[0] == 'x'; };
+    std::vector<std::string> withX;
+    for (const std::string& name : expected)
+        if (name != "a.bmp" && name != "link.bmp" && name != "short.bmp" && name != "empty.bmp")
+            withX.push_back(name);
+    EXPECT_EQ(namesOf(fast("C:\\logos\\", "*.bmp", startsWithX)), withX);
+    EXPECT_EQ(namesOf(plain("C:\\logos\\", "*.bmp", startsWithX)), withX);
 }
 
 TEST_F(ListHeadsTest, ExactNamesMissingFoldersAndDrivesThatAreNotReady) {
