@@ -3,11 +3,11 @@
 #include "core/DosPath.h"
 #include "core/FileError.h"
 #include "core/FileServices.h"
+#include "ui/FolderIcons.h"
 #include "ui/Pictures.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QStyle>
 
 namespace tavirel {
 
@@ -16,7 +16,8 @@ constexpr int kPathRole = Qt::UserRole;
 
 } // namespace
 
-DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
+DirectoryList::DirectoryList(QWidget* parent)
+    : QListWidget(parent), open_(openFolderIcon()), closed_(closedFolderIcon()) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemDoubleClicked, this, &DirectoryList::openItem);
 }
@@ -32,8 +33,6 @@ void DirectoryList::setPath(const std::string& path) {
     const std::vector<std::string> subdirectories = fs_->SubDirectories(withBackslash(text));
     const bool changed = text != path_;
 
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     clear();
     DosPath level{target.drive, {}};
     const auto add = [&](const QIcon& icon, const QString& label, const std::string& dos,
@@ -43,15 +42,15 @@ void DirectoryList::setPath(const std::string& path) {
         return item;
     };
     QListWidgetItem* current =
-        add(open, QStringLiteral("%1:\\").arg(QChar(target.drive).toLower()), level.text(), 0);
+        add(open_, QStringLiteral("%1:\\").arg(QChar(target.drive).toLower()), level.text(), 0);
     for (const std::string& component : target.components) {
         level.components.push_back(component);
-        current = add(open, displayName(component), level.text(),
+        current = add(open_, displayName(component), level.text(),
                       static_cast<int>(level.components.size()));
     }
     const int depth = static_cast<int>(target.components.size()) + 1;
     for (const std::string& name : subdirectories)
-        add(closed, displayName(name), withBackslash(text) + name, depth);
+        add(closed_, displayName(name), withBackslash(text) + name, depth);
     setCurrentItem(current);
     path_ = text;
     if (changed) emit pathChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QListWidget>
 #include <string>
 
@@ -33,6 +34,7 @@ private:
 
     FileServices* fs_ = nullptr;
     std::string path_;
+    QIcon open_, closed_;
 };
 
 } // namespace tavirel

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QString>
+
 namespace tavirel {
+
+// The family that draws "ＭＳ Ｐゴシック": that font where the system has it, else the installed
+// stand-in (IPA P Gothic) by its own name.
+QString japaneseFontFamily();
 
 // Japanese text is drawn with IPA P Gothic, the free stand-in for the Windows font that the
 // about box names; the rest of the window uses it at the size of the Windows 95 UI font.

@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "ui/AppIcon.h"
 #include "ui/Centre.h"
+#include "ui/Program.h"
 #include "ui/Twips.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ frmABOUTS::frmABOUTS(QWidget* parent)
 
     QLabel* title =
         label(this, "Label1", QString::fromUtf8(kAppTitle), twipsRect(540, 144, 2772, 240));
-    QFont japanese(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont japanese(japaneseFontFamily());
     japanese.setPointSize(12);
     japanese.setBold(true);
     title->setFont(japanese);
