@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -138,23 +139,9 @@ QWidget* frmMAIN::createControl(const ControlRow& row, QWidget* container) {
 }
 
 // The 256 preview images share one container, lowest in the window, so that bringing one to
-// the front lifts it above the other images only. Their own order, lowest first: 1 to 15,
-// then 0, then 16 to 255.
+// the front lifts it above the other images only.
 void frmMAIN::createImageStack(const ControlRow& row) {
-    imgStack_ = new QWidget(this);
-    imgStack_->setObjectName("imgBMP");
-    imgStack_->setAutoFillBackground(true); // seen where no image holds a picture
-    imgStack_->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
-    std::vector<int> order;
-    for (int i = 1; i <= 15; ++i) order.push_back(i);
-    order.push_back(0);
-    for (int i = 16; i < kPreviewImages; ++i) order.push_back(i);
-    for (int i : order) {
-        auto* image = new ImageControl(imgStack_);
-        image->setObjectName(QStringLiteral("imgBMP_%1").arg(i));
-        image->setGeometry(0, 0, imgStack_->width(), imgStack_->height());
-        imgBMP[static_cast<std::size_t>(i)] = image;
-    }
+    imgStack_ = imgBMP.build(this, twipsRect(row.left, row.top, row.width, row.height));
     controls_["imgBMP"] = imgStack_;
 }
 
@@ -287,6 +274,14 @@ void frmMAIN::resizeEvent(QResizeEvent* event) {
 void frmMAIN::Form_Resize() {
     if (isMinimized()) return;
     if (size() != clientSize()) resize(clientSize());
+}
+
+// Once the window has been painted, the preview images that add nothing to its picture are made.
+void frmMAIN::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (firstPaintDone_) return;
+    firstPaintDone_ = true;
+    QTimer::singleShot(0, this, [this] { imgBMP.complete(); });
 }
 
 void frmMAIN::showEvent(QShowEvent* event) {

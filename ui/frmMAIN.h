@@ -6,6 +6,7 @@
 #include "core/Lifecycle.h"
 #include "core/MainWindowPort.h"
 #include "ui/FramePictures.h"
+#include "ui/PreviewImages.h"
 
 #include <QWidget>
 #include <array>
@@ -83,6 +84,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -165,7 +167,7 @@ private:
 
     // Controls, by the names of the form.
     std::map<std::string, QWidget*> controls_;
-    std::array<ImageControl*, 256> imgBMP{};
+    PreviewImages imgBMP;
     std::array<QPushButton*, 3> cmdSET{};
     std::array<QLabel*, 3> Label1{};
     std::array<ImageControl*, 3> imgCRT{};
@@ -192,6 +194,7 @@ private:
 
     std::map<char, std::string> lastDirOfDrive_;
     bool centred_ = false;
+    bool firstPaintDone_ = false;
     bool ended_ = false;
     bool playing_ = false;
     bool writeShown_ = true;     // "Set" is shown, unless the Test panel covers it

@@ -7,6 +7,7 @@
 #include "ui/frmMAIN.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -71,6 +72,10 @@ protected:
         window->Form_Load();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The window makes the preview images under the front one once it has been painted.
+        QDeadlineTimer deadline(5000);
+        while (!window->findChild<QWidget*>("imgBMP_0") && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return *window;
     }
     // The logos of one format installed, and C:\LOGOS\anim.bmp with `count` selected.
