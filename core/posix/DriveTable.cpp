@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,32 @@ std::string DriveTable::entry(char letter) const {
         if (::lstat(entry.c_str(), &st) == 0) return entry;
     }
     return letter == 'Z' ? std::string("/") : std::string();
+}
+
+std::array<std::string, 26> DriveTable::entries() const {
+    // One pass over the folder instead of two lookups for each of the 26 letters.
+    std::array<bool, 26> lower{}, upper{};
+    if (DIR* dir = ::opendir(drivesDir_.c_str())) {
+        while (const dirent* e = ::readdir(dir)) {
+            const char c = e->d_name[0];
+            if (e->d_name[1] != '\0') continue;
+            if (c >= 'a' && c <= 'z') lower[static_cast<std::size_t>(c - 'a')] = true;
+            if (c >= 'A' && c <= 'Z') upper[static_cast<std::size_t>(c - 'A')] = true;
+        }
+        ::closedir(dir);
+    }
+    std::array<std::string, 26> found;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const char letter = static_cast<char>('A' + i);
+        if (const auto it = mapped_.find(letter); it != mapped_.end())
+            found[i] = it->second;
+        else if (lower[i] || upper[i])
+            found[i] = joinHost(drivesDir_,
+                                std::string(1, lower[i] ? static_cast<char>('a' + i) : letter));
+        else if (letter == 'Z')
+            found[i] = std::string(1, '/'); // the host root
+    }
+    return found;
 }
 
 std::string DriveTable::root(char letter) const {
@@ -43,8 +70,9 @@ std::string DriveTable::programDirectory() const {
     // The drive whose root is the longest prefix of the program's directory names it.
     char bestDrive = 'Z';
     std::string bestRoot = "/";
+    const std::array<std::string, 26> all = entries();
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        const std::string found = this->entry(letter);
+        const std::string& found = all[static_cast<std::size_t>(letter - 'A')];
         if (found.empty() || !::realpath(found.c_str(), buffer.data())) continue;
         std::string root = buffer.data();
         const bool inside = program == root || root == "/" ||
@@ -62,8 +90,9 @@ std::string DriveTable::programDirectory() const {
 
 std::vector<DriveInfo> DriveTable::drives() const {
     std::vector<DriveInfo> drives;
+    const std::array<std::string, 26> all = entries();
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        const std::string found = this->entry(letter);
+        const std::string& found = all[static_cast<std::size_t>(letter - 'A')];
         if (found.empty()) continue;
         std::array<char, PATH_MAX> buffer{};
         const ssize_t n = ::readlink(found.c_str(), buffer.data(), buffer.size() - 1);

@@ -2,6 +2,7 @@
 
 #include "core/FileServices.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     std::string programDirectory() const;
 
 private:
+    // What entry() gives for each letter A to Z, from one read of drives/.
+    std::array<std::string, 26> entries() const;
+
     std::string programHostDir_;
     std::string drivesDir_;
     std::map<char, std::string> mapped_;

@@ -200,6 +200,9 @@ std::size_t PosixFileServices::GetWindowsDirectoryA(std::string& buffer, std::si
 
 std::int32_t PosixFileServices::FindFirstFileA(const std::string& path) {
     try {
+        // The logo search asks every letter from A: one that is no drive is answered without
+        // the failure a full resolution would throw.
+        if (drives_.entry(current_.full(path).drive).empty()) return -1;
         struct stat st {};
         const std::string host = hostPath(path);
         if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return 1;
