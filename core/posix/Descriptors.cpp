@@ -2,6 +2,7 @@
 
 #include "core/FileError.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -99,6 +100,22 @@ void copyDescriptor(int in, int out, const std::string& dos) {
         }
         writeAll(out, buffer.data(), static_cast<std::size_t>(n), dos);
     }
+}
+
+bool readHeadAt(int fd, std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t r =
+            ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) break;
+        done += static_cast<std::size_t>(r);
+    }
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(done), bytes.end(), 0);
+    return true;
 }
 
 std::string readAll(int fd, const std::string& dos) {

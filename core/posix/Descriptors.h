@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 // Descriptor and I/O helpers of the host-folder file services. Every failure is a FileError
 // that names the DOS path the caller was given.
@@ -39,6 +40,9 @@ void writeAll(int fd, const char* data, std::size_t n, const std::string& dos);
 // Writes all of `data` at `offset`, whatever the descriptor's position.
 void writeAllAt(int fd, const std::string& data, std::uint64_t offset, const std::string& dos);
 void copyDescriptor(int in, int out, const std::string& dos);
+// Fills `bytes` with the first bytes of an open file, zeros past its end; false when the
+// descriptor cannot be read by position: a FIFO or socket (ESPIPE) or a folder (EISDIR).
+bool readHeadAt(int fd, std::vector<std::uint8_t>& bytes);
 // Everything that is left to read from `fd`.
 std::string readAll(int fd, const std::string& dos);
 

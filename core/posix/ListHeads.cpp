@@ -51,24 +51,6 @@ bool holdsDosAttrib(int dirFd) {
     return ::fgetxattr(dirFd, kDosAttrib, value, 0) >= 0 || errno != ENOTSUP;
 }
 
-// The first bytes of an open file, up to its end; false when it cannot be read. A FIFO, socket
-// or folder that took a listed name since the folder was read fails here (ESPIPE, EISDIR).
-bool readHead(int fd, std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t r =
-            ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (r == 0) break;
-        done += static_cast<std::size_t>(r);
-    }
-    std::memset(bytes.data() + done, 0, bytes.size() - done);
-    return true;
-}
-
 } // namespace
 
 std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wildcard,
@@ -113,7 +95,7 @@ std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wil
         if (fd.get() < 0) continue;
         if (!plain && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
         FileHead head{std::string(name), std::vector<std::uint8_t>(headBytes)};
-        if (!readHead(fd.get(), head.bytes)) continue;
+        if (!readHeadAt(fd.get(), head.bytes)) continue;
         // The attributes only of a file the caller wants; a file on another file system
         // (reached through a link) is always asked.
         if (wanted && !wanted(head.bytes)) continue;

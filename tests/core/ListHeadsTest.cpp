@@ -1,9 +1,11 @@
 // The listing's search with headers: the host layer's own version lists exactly what the
 // plain one, built on Dir and OpenForRead, lists, with the same bytes.
 #include "core/FileError.h"
+#include "core/posix/Descriptors.h"
 #include "tests/support/TempSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -113,6 +115,30 @@ TEST_F(ListHeadsTest, ExactNamesMissingFoldersAndDrivesThatAreNotReady) {
     const int code = codeOf([&] { fast("D:\\", "*.bmp"); });
     EXPECT_EQ(code, ErrCode::DiskNotReady);
     EXPECT_EQ(codeOf([&] { plain("D:\\", "*.bmp"); }), code);
+}
+
+// The listing opens a plain entry without asking its type again: whatever can take a listed
+// name between the read of the folder and the open is refused by the open (a link) or gives
+// no bytes (a FIFO, opened without waiting for a writer, or a folder).
+TEST_F(ListHeadsTest, ANameTakenOverAfterTheFolderWasReadGivesNoBytes) {
+    fs::create_directories(logos / "dir");
+    ::mkfifo((logos / "fifo").c_str(), 0644);
+    fs::create_symlink(logos / "dir", logos / "link");
+    world.writeBytes(logos / "short", {7, 8});
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+    std::vector<std::uint8_t> head(54, 0xEE);
+    for (const char* name : {"fifo", "dir"}) {
+        const posix::Fd fd(::open((logos / name).c_str(), flags));
+        ASSERT_GE(fd.get(), 0) << name;
+        EXPECT_FALSE(posix::readHeadAt(fd.get(), head)) << name;
+    }
+    EXPECT_LT(posix::Fd(::open((logos / "link").c_str(), flags)).get(), 0);
+    const posix::Fd file(::open((logos / "short").c_str(), flags));
+    ASSERT_TRUE(posix::readHeadAt(file.get(), head));
+    std::vector<std::uint8_t> want(54, 0);
+    want[0] = 7;
+    want[1] = 8;
+    EXPECT_EQ(head, want);
 }
 
 } // namespace
