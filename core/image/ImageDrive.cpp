@@ -160,24 +160,63 @@ std::string ImageDrive::mtoolsPath(const std::vector<std::string>& components) {
     return components.empty() ? "::/" : out;
 }
 
+namespace {
+// What lists a folder: names and attributes, sizes and kinds, and the cluster chains, which
+// come along because a listing reads the head of every file next.
+std::vector<Mtools::Command> folderCommands(const std::string& path) {
+    const std::string all = path == "::/" ? "::/*" : path + "/*";
+    return {{"mattrib", {all}}, {"mdir", {"-a", path}}, {"mshowfat", {all}}};
+}
+} // namespace
+
+ImageDrive::Folder ImageDrive::readFolder(const Mtools::Result* results,
+                                          const std::string& path) const {
+    if (results[1].status != 0) fail(results[1], "mdir", path);
+    Folder f;
+    f.exists = true;
+    f.entries = parseFolder(results[0].out, results[1].out);
+    if (results[2].status == 0) addChains(f.entries, results[2].out);
+    return f;
+}
+
+ImageDrive::Folder ImageDrive::readFolder(const std::string& path) const {
+    return readFolder(mtools_.runAll(folderCommands(path)).data(), path);
+}
+
 ImageDrive::Folder& ImageDrive::folder(const std::vector<std::string>& components) {
     const Key key = keyOf(components);
     if (const auto it = folders_.find(key); it != folders_.end()) return it->second;
-    Folder f;
-    // A folder exists when its parent lists it as one; the root always does.
-    const ImageEntry* self = components.empty() ? nullptr : find(components);
-    if (components.empty() || (self && (self->attributes & Attr::Directory))) {
-        const std::string path = mtoolsPath(components);
-        const std::string all = path == "::/" ? "::/*" : path + "/*";
-        // The cluster chains come along: a listing reads the head of every file next.
-        const auto results =
-            mtools_.runAll({{"mattrib", {all}}, {"mdir", {"-a", path}}, {"mshowfat", {all}}});
-        if (results[1].status != 0) fail(results[1], "mdir", path);
-        f.exists = true;
-        f.entries = parseFolder(results[0].out, results[1].out);
-        if (results[2].status == 0) addChains(f.entries, results[2].out);
+    // Every folder on the way down that is not known yet is read in one batch. A folder exists
+    // only when its parent lists it as one, but waiting for the parent's listing before
+    // starting the folder's own would cost a second round of mtools programs.
+    std::vector<std::vector<std::string>> levels; // the unknown ones, the highest first
+    for (std::size_t n = components.size() + 1; n-- > 0;) {
+        std::vector<std::string> level(components.begin(),
+                                       components.begin() + static_cast<std::ptrdiff_t>(n));
+        if (folders_.count(keyOf(level))) break;
+        levels.insert(levels.begin(), std::move(level));
     }
-    return folders_.emplace(key, std::move(f)).first->second;
+    std::vector<std::string> guessed;
+    std::vector<Mtools::Command> batch;
+    for (const std::vector<std::string>& level : levels) {
+        guessed.push_back(mtoolsPath(level));
+        for (Mtools::Command& command : folderCommands(guessed.back()))
+            batch.push_back(std::move(command));
+    }
+    const std::vector<Mtools::Result> results = mtools_.runAll(batch);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const std::vector<std::string>& level = levels[i];
+        Folder f;
+        // The parent is known by now, so this starts no program.
+        const ImageEntry* self = level.empty() ? nullptr : find(level);
+        if (level.empty() || (self && (self->attributes & Attr::Directory))) {
+            // A name that mtools knows by another one (its short name) is asked for again.
+            const std::string path = mtoolsPath(level);
+            f = path == guessed[i] ? readFolder(&results[3 * i], path) : readFolder(path);
+        }
+        folders_.emplace(keyOf(level), std::move(f));
+    }
+    return folders_.at(key);
 }
 
 const ImageEntry* ImageDrive::find(const std::vector<std::string>& components) {

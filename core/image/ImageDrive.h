@@ -32,6 +32,7 @@ public:
     const ImageVolume& volume() const { return volume_; }
     // How many mtools programs this drive has started.
     int mtoolsStarted() const { return mtools_.started(); }
+    int mtoolsRounds() const { return mtools_.rounds(); }
 
     std::vector<std::string> Dir(const DosPath& pattern);
     std::string readAll(const DosPath& path);
@@ -66,6 +67,9 @@ private:
     void dropIfChanged();
     void dropAll();
     Folder& folder(const std::vector<std::string>& components);
+    // A folder from the results of its three listing programs (see folder()), or read now.
+    Folder readFolder(const Mtools::Result* results, const std::string& path) const;
+    Folder readFolder(const std::string& path) const;
     const ImageEntry* find(const std::vector<std::string>& components);
     std::string mtoolsPath(const std::vector<std::string>& components);
     const ImageEntry& regularFile(const DosPath& path);

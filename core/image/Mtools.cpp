@@ -64,6 +64,7 @@ Mtools::~Mtools() {
 }
 
 std::vector<Mtools::Result> Mtools::runAll(const std::vector<Command>& commands) const {
+    ++rounds_;
     std::vector<Result> results(commands.size());
     std::vector<Child> children(commands.size());
     std::vector<char*> envp;

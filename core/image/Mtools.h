@@ -32,8 +32,9 @@ public:
     std::vector<Result> runAll(const std::vector<Command>& commands) const;
     Result run(const Command& command) const { return runAll({command}).front(); }
 
-    // How many programs have been started so far.
+    // How many programs have been started so far, and in how many calls of runAll.
     int started() const { return started_; }
+    int rounds() const { return rounds_; }
 
     // A private folder for our own temporary files, removed with this object.
     const std::string& workDir() const { return workDir_; }
@@ -43,6 +44,7 @@ private:
     std::string imageArg_;
     std::vector<std::string> environment_;
     mutable int started_ = 0;
+    mutable int rounds_ = 0;
 };
 
 } // namespace tavirel

@@ -133,6 +133,23 @@ TEST_F(ImageDriveTest, AListingReadsTheFolderOnceNotOnceAFile) {
     EXPECT_EQ(listAll(), 61u);
 }
 
+// A folder deep down is listed with the folders above it in one round of programs; a folder
+// that mtools knows by its short name, and a "folder" that is a file, are still told right.
+TEST_F(ImageDriveTest, AFolderDeepDownIsListedInOneRound) {
+    const fs::path tree = world.root() / "deep";
+    TempSystem::writeText(tree / "A" / "B" / "f.bmp", "f");
+    TempSystem::writeText(tree / "A" / "B[1]" / "g.bmp", "g");
+    images::copyTree(image, at, tree);
+    ImageDrive* drive = files->imageDrive('C');
+    ASSERT_NE(drive, nullptr);
+    const int before = drive->mtoolsRounds();
+    EXPECT_EQ(files->Dir("C:\\A\\B\\*.bmp"), std::vector<std::string>{"f.bmp"});
+    EXPECT_EQ(drive->mtoolsRounds() - before, 1);
+    EXPECT_EQ(files->Dir("C:\\A\\B[1]\\*.bmp"), std::vector<std::string>{"g.bmp"});
+    EXPECT_TRUE(files->Dir("C:\\A\\B\\f.bmp\\*.bmp").empty());
+    EXPECT_TRUE(files->Dir("C:\\NONE\\B\\*.bmp").empty());
+}
+
 TEST_F(ImageDriveTest, CopiesBetweenTheImageAndHostFolders) {
     // A logo in the image to a host folder (the frame files), and a host bitmap into the image.
     files->FileCopy("C:\\LOGOS\\sunrise.bmp", "D:\\frame.bmp", CopyMode::Scratch);
