@@ -142,6 +142,24 @@ TEST_F(MainWindowTest, PreviewImagesStackBelowTheControlsThatCoverThem) {
     EXPECT_EQ(window->childAt(corner), find("cmdURA"));
 }
 
+// Only the front image is made with the window; the rest follow its first paint, or come the
+// moment the window needs one, shown or not: a selection made before any paint builds and
+// loads its frames into all of them.
+TEST_F(MainWindowTest, PreviewImagesComeWhenFirstNeededEvenBeforeAnyPaint) {
+    installLogos(320);
+    world.bitmap(animated, logoBitmap(320, 250));
+    settings("C:\\LOGOS\\");
+    window = std::make_unique<frmMAIN>(world.files(), m, dialogs);
+    window->Form_Load();
+    EXPECT_NE(window->findChild<QWidget*>("imgBMP_255"), nullptr);
+    EXPECT_EQ(window->findChild<QWidget*>("imgBMP_0"), nullptr);
+    select("anim.bmp");
+    for (int i = 249; i < 256; ++i) EXPECT_TRUE(shows("imgBMP_" + std::to_string(i))) << i;
+    const auto images = find("imgBMP")->children();
+    EXPECT_EQ(images.size(), 256);
+    EXPECT_EQ(images.back(), find("imgBMP_249")) << "the one-step frame in front";
+}
+
 TEST_F(MainWindowTest, FocusStartsOnTheFirstSlotAndFollowsTheTabColumn) {
     start();
     window->activateWindow();
