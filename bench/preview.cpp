@@ -10,6 +10,7 @@
 #include "ui/frmMAIN.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QImageReader>
 #include <QListWidget>
 #include <QPushButton>
@@ -69,7 +70,10 @@ int main(int argc, char* argv[]) {
     frmMAIN window(world.files(), m, dialogs);
     window.Form_Load();
     window.show();
-    QCoreApplication::processEvents();
+    // The window alone is the window with all its preview images, made after its first paint.
+    QDeadlineTimer settled(5000);
+    while (!window.findChild<QWidget*>("imgBMP_0") && !settled.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const long windowAlone = bench::currentKb();
     auto* list = window.findChild<QListWidget*>("lstFILE");
 
