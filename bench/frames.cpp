@@ -86,7 +86,7 @@ void run(const char* name, std::int32_t width, std::int16_t entries, const fs::p
     Palette palette{};
     const std::string selected = "C:\\LOGOS\\logo.bmp";
     const auto [ours, theirs] = bench::compare(
-        9,
+        21,
         [&] {
             FrameContext context{files, m, view, selected, 1, entries, header, palette};
             BuildFrames(context);

@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) {
         // Each press of the format switch lists the directory once more; two presses bring
         // the installed format back, so both formats are listed alike.
         const auto [ours, theirs] = bench::compare(
-            10, [&] { swap->click(); }, [&] { baseline(c / "LIST"); });
+            25, [&] { swap->click(); }, [&] { baseline(c / "LIST"); });
         // The search alone, without the list: what the file services cost of ours.
         const auto [search, theirs2] = bench::compare(
             10, [&] { world.files().ListHeads("C:\\LIST\\", "*.bmp", kBmpHeaderSize, "_Dmy"); },
