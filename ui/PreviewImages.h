@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FormLayout.h"
+
 #include <QRect>
 #include <array>
 #include <cstddef>
@@ -18,7 +20,7 @@ class ImageControl;
 // window appears without waiting for them.
 class PreviewImages {
 public:
-    static constexpr std::size_t kCount = 256;
+    static constexpr std::size_t kCount = kPreviewImages;
 
     // Makes the container, named "imgBMP", in `window` at `geometry`, and the front image.
     QWidget* build(QWidget* window, const QRect& geometry);

@@ -11,19 +11,22 @@
 namespace tavirel {
 
 QString japaneseFontFamily() {
-    const QString windowsFont = QStringLiteral("ＭＳ Ｐゴシック");
-    QFont::insertSubstitution(windowsFont, QStringLiteral("IPAPGothic"));
     // A family the system does not have sends the first text of every script (kana, kanji,
     // Latin, digits) through a fontconfig fallback search, some milliseconds each before the
-    // window can first be painted; the stand-in is asked for by its own name instead.
-    // (Asked family by family: listing every family reads them all.)
-    const auto installed = [](const QString& family) {
-        return !QFontDatabase::styles(family).isEmpty();
-    };
-    if (installed(windowsFont) || installed(QStringLiteral("MS PGothic"))) return windowsFont;
-    for (const QString& standIn : QFont::substitutes(windowsFont))
-        if (installed(standIn)) return standIn;
-    return windowsFont;
+    // window can first be painted; the stand-in is asked for by its own name instead. Decided
+    // once, family by family: listing every family reads them all.
+    static const QString family = [] {
+        const QString windowsFont = QStringLiteral("ＭＳ Ｐゴシック");
+        QFont::insertSubstitution(windowsFont, QStringLiteral("IPAPGothic"));
+        const auto installed = [](const QString& name) {
+            return !QFontDatabase::styles(name).isEmpty();
+        };
+        if (installed(windowsFont) || installed(QStringLiteral("MS PGothic"))) return windowsFont;
+        for (const QString& standIn : QFont::substitutes(windowsFont))
+            if (installed(standIn)) return standIn;
+        return windowsFont;
+    }();
+    return family;
 }
 
 void useJapaneseFont() {

@@ -17,39 +17,33 @@ namespace tavirel::posix {
 DriveTable::DriveTable(std::string programHostDir)
     : programHostDir_(std::move(programHostDir)), drivesDir_(joinHost(programHostDir_, "drives")) {}
 
-std::string DriveTable::entry(char letter) const {
+template <typename Present> std::string DriveTable::pick(char letter, Present present) const {
     if (const auto it = mapped_.find(letter); it != mapped_.end()) return it->second;
-    for (const char c : {static_cast<char>(letter - 'A' + 'a'), letter}) {
-        const std::string entry = joinHost(drivesDir_, std::string(1, c));
-        struct stat st {};
-        if (::lstat(entry.c_str(), &st) == 0) return entry;
-    }
+    for (const char c : {static_cast<char>(letter - 'A' + 'a'), letter})
+        if (present(c)) return joinHost(drivesDir_, std::string(1, c));
     return letter == 'Z' ? std::string("/") : std::string();
+}
+
+std::string DriveTable::entry(char letter) const {
+    return pick(letter, [&](char c) {
+        struct stat st {};
+        return ::lstat(joinHost(drivesDir_, std::string(1, c)).c_str(), &st) == 0;
+    });
 }
 
 std::array<std::string, 26> DriveTable::entries() const {
     // One pass over the folder instead of two lookups for each of the 26 letters.
-    std::array<bool, 26> lower{}, upper{};
+    std::array<bool, 256> held{};
     if (DIR* dir = ::opendir(drivesDir_.c_str())) {
-        while (const dirent* e = ::readdir(dir)) {
-            const char c = e->d_name[0];
-            if (e->d_name[1] != '\0') continue;
-            if (c >= 'a' && c <= 'z') lower[static_cast<std::size_t>(c - 'a')] = true;
-            if (c >= 'A' && c <= 'Z') upper[static_cast<std::size_t>(c - 'A')] = true;
-        }
+        while (const dirent* e = ::readdir(dir))
+            if (e->d_name[0] != '\0' && e->d_name[1] == '\0')
+                held[static_cast<unsigned char>(e->d_name[0])] = true;
         ::closedir(dir);
     }
     std::array<std::string, 26> found;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        const char letter = static_cast<char>('A' + i);
-        if (const auto it = mapped_.find(letter); it != mapped_.end())
-            found[i] = it->second;
-        else if (lower[i] || upper[i])
-            found[i] = joinHost(drivesDir_,
-                                std::string(1, lower[i] ? static_cast<char>('a' + i) : letter));
-        else if (letter == 'Z')
-            found[i] = std::string(1, '/'); // the host root
-    }
+    for (std::size_t i = 0; i < found.size(); ++i)
+        found[i] = pick(static_cast<char>('A' + i),
+                        [&](char c) { return held[static_cast<unsigned char>(c)]; });
     return found;
 }
 

@@ -29,6 +29,9 @@ public:
 private:
     // What entry() gives for each letter A to Z, from one read of drives/.
     std::array<std::string, 26> entries() const;
+    // The entry for `letter` when `present` tells which names drives/ holds: a mapping for the
+    // run first, then the lower-case name, then the upper-case one; Z: is the host root.
+    template <typename Present> std::string pick(char letter, Present present) const;
 
     std::string programHostDir_;
     std::string drivesDir_;

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,6 +68,7 @@ std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wil
     const AttributeKeeper keeper = keeperOf(dirHost);
     const bool folderHoldsAttrib =
         keeper != AttributeKeeper::Xattr || !folderKnown || holdsDosAttrib(dirFd);
+    std::vector<std::uint8_t> head(headBytes); // read into one buffer, copied for a kept file
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         // Everything that can be decided on the name is decided before any call.
@@ -94,15 +94,14 @@ std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wil
         const Fd fd(::openat(dirFd, entry->d_name, flags));
         if (fd.get() < 0) continue;
         if (!plain && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
-        FileHead head{std::string(name), std::vector<std::uint8_t>(headBytes)};
-        if (!readHeadAt(fd.get(), head.bytes)) continue;
+        if (!readHeadAt(fd.get(), head)) continue;
         // The attributes only of a file the caller wants; a file on another file system
         // (reached through a link) is always asked.
-        if (wanted && !wanted(head.bytes)) continue;
+        if (wanted && !wanted(head)) continue;
         if ((folderHoldsAttrib || (!plain && st.st_dev != folder.st_dev)) &&
             hiddenOrSystem(fd.get(), keeper, dirHost, name))
             continue;
-        heads.push_back(std::move(head));
+        heads.push_back({std::string(name), head});
     }
     ::closedir(dir);
     return heads;
