@@ -120,6 +120,25 @@ public:
     // The full DOS path that `path` names, with the current drive and the current directory
     // of its drive applied and "." and ".." resolved ("C:\LOGOS" for "logos" on C:\).
     virtual std::string FullPath(const std::string& path) = 0;
+
+    // One change the user asked for (an apply, a Set, a restore, a command, a convert's save)
+    // runs between beginChange and endChange. A drive that needs it (a disk image) is locked
+    // from its first use inside the change until the change ends, and what was read of it stays
+    // valid for the change. Changes nest; the outermost one counts. Folder drives need nothing.
+    virtual void beginChange() {}
+    virtual void endChange() {}
+};
+
+// Holds one change open for as long as it lives.
+class ChangeScope {
+public:
+    explicit ChangeScope(FileServices& fs) : fs_(fs) { fs_.beginChange(); }
+    ~ChangeScope() { fs_.endChange(); }
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+
+private:
+    FileServices& fs_;
 };
 
 // A file is present when a directory search for its exact path yields a name.
