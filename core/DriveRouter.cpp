@@ -3,7 +3,6 @@
 #include "core/FileError.h"
 #include "core/TextLines.h"
 #include "core/image/ImageError.h"
-#include "core/posix/HostWrite.h"
 
 #include <algorithm>
 #include <array>
@@ -138,7 +137,7 @@ void DriveRouter::FileCopy(const std::string& source, const std::string& target,
     if (!fromImage && !toImage) return host_.FileCopy(from.text(), to.text(), mode);
     const std::string data = readWhole(from);
     if (toImage) return toImage->replace(to, data);
-    writeHostFile(host_.hostPath(to.text()), data, mode, to.text());
+    host_.writeFile(to.text(), data, mode);
 }
 
 void DriveRouter::Kill(const std::string& path) {
