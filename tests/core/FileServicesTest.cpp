@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include "core/DriveRouter.h"
+#include "tests/support/DiskImages.h"
+
 #include <sys/stat.h>
 #endif
 
@@ -101,6 +104,43 @@ TEST_F(FileServicesTest, ProgramDirectoryAndPerDriveCurrentDirectory) {
 }
 
 #ifndef _WIN32
+// drives/ names a drive by its letter in either case; where both are there the lower case one
+// counts, as Wine's dosdevices/ would have it.
+TEST(FileServicesDriveTable, AnUpperCaseEntryIsADriveToo) {
+    TempSystem world;
+    const fs::path drives = world.program() / "drives";
+    const fs::path disk = world.root() / "disk";
+    TempSystem::writeText(disk / "LOGO.SYS", "start");
+    fs::create_directory_symlink(disk, drives / "D");
+    fs::create_directory_symlink(world.program(), drives / "P");
+    fs::create_directory_symlink(world.root() / "second", drives / "q");
+    fs::create_directory_symlink(world.root() / "first", drives / "Q");
+    TempSystem::writeText(world.root() / "second" / "which.txt", "lower case");
+    TempSystem::writeText(world.root() / "first" / "which.txt", "upper case");
+    PosixFileServices& files = world.files();
+
+    EXPECT_EQ(world.readThrough("D:\\LOGO.SYS"), "start");
+    EXPECT_EQ(files.FindFirstFileA("D:\\logo.sys"), 1);
+    files.WriteTextLines("D:\\NEW.TXT", {"written"});
+    EXPECT_EQ(TempSystem::readText(disk / "NEW.TXT"), "written\r\n");
+    EXPECT_EQ(files.Dir("D:\\*.SYS"), std::vector<std::string>{"LOGO.SYS"});
+    EXPECT_EQ(world.readThrough("Q:\\which.txt"), "lower case");
+    std::string letters;
+    for (const DriveInfo& drive : files.Drives())
+        if (drive.ready) letters += drive.letter;
+    EXPECT_EQ(letters, "DPQZ");
+    EXPECT_EQ(files.ProgramDirectory(), "P:\\");
+
+    // A disk image named by an upper-case letter is a drive as well.
+    const fs::path floppy = images::floppy(world.root() / "floppy.img");
+    images::copyIn(floppy, 0, disk / "LOGO.SYS", "/LOGO.SYS");
+    fs::create_symlink(floppy, drives / "A");
+    DriveRouter router(files, world.program().string());
+    EXPECT_NE(router.imageDrive('A'), nullptr);
+    EXPECT_EQ(router.Dir("A:\\*.SYS"), std::vector<std::string>{"LOGO.SYS"});
+    EXPECT_EQ(router.FindFirstFileA("A:\\LOGO.SYS"), 1);
+}
+
 // The program's drive comes from the drive table of drives/.
 TEST(FileServicesProgramDirectory, TheDriveWhoseFolderHoldsItMostClosely) {
     TempSystem world;
