@@ -239,8 +239,13 @@ TEST_F(InstalledTreeTest, TheBashCompletionOffersCommandsOptionsDrivesAndFiles) 
 
     // convert's picture is a file here; DOS paths and numbers are not completed.
     EXPECT_EQ(complete("tavirel convert " + files + "pic"), (Words{files + "picture.png"}));
+    EXPECT_EQ(complete("tavirel --drive C=/x convert --band 8 " + files + "pic"),
+              (Words{files + "picture.png"}));
+    EXPECT_EQ(complete("tavirel convert " + files + "picture.png " + files), Words{});
     EXPECT_EQ(complete("tavirel info C:\\LO"), Words{});
+    // The value of any option that takes one, as its command's help shows them.
     EXPECT_EQ(complete("tavirel install --start "), Words{});
+    EXPECT_EQ(complete("tavirel frames --out " + files), Words{});
 }
 
 } // namespace
