@@ -5,6 +5,7 @@
 #include "core/posix/DriveRoot.h"
 #include "core/posix/DriveTable.h"
 #include "core/posix/PathResolver.h"
+#include "core/posix/ProgramFolder.h"
 #include "core/posix/ReplaceFile.h"
 
 #include <array>
@@ -24,9 +25,10 @@ using posix::Resolved;
 // exception is Tavirel.ini beside the program, which the user may link to anywhere.
 class PosixFileServices final : public FileServices {
 public:
-    // `programHostDir`: the executable's directory as a host path. `windowsDirectory`: what
-    // GetWindowsDirectoryA reports (Windows 95 installs into C:\WINDOWS).
-    explicit PosixFileServices(std::string programHostDir = executableDirectory(),
+    // `programHostDir`: the program's folder as a host path (posix::programFolder: the
+    // executable's, or the configuration folder of an installed program). `windowsDirectory`:
+    // what GetWindowsDirectoryA reports (Windows 95 installs into C:\WINDOWS).
+    explicit PosixFileServices(std::string programHostDir = posix::programFolder(),
                                std::string windowsDirectory = "C:\\WINDOWS");
 
     static std::string executableDirectory();
