@@ -1,5 +1,9 @@
 #include "core/FileError.h"
+#include "core/FormState.h"
+#include "core/Module1.h"
+#include "core/Settings.h"
 #include "tests/support/ErrorCode.h"
+#include "tests/support/FakeWindow.h"
 #include "tests/support/TempSystem.h"
 #include "tests/support/TempSystemTest.h"
 
@@ -9,12 +13,66 @@
 #include "tests/support/DiskImages.h"
 
 #include <sys/stat.h>
+#else
+#include <windows.h>
 #endif
 
 namespace tavirel::test {
 namespace {
 
 using FileServicesTest = TempSystemTest;
+
+// A host path from a name the program holds, which is UTF-8 on every system.
+fs::path utf8Path(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+// Names are UTF-8 inside the program, whatever the system's code page: a folder named テスト lists,
+// opens and holds Tavirel.ini like any other. (Windows' ANSI code page, 1252 under the tests'
+// Wine, cannot spell the name at all.)
+TEST_F(FileServicesTest, AFolderNamedOutsideTheAnsiCodePageIsAFolderLikeAnyOther) {
+#ifdef _WIN32
+    RecordProperty("ansi_code_page", static_cast<int>(::GetACP()));
+#endif
+    const std::string folder = "テスト";
+    const std::string logo = "ロゴ.bmp";
+    const fs::path host = c / utf8Path(folder);
+    const auto bytes = encodeBitmap(logoBitmap(320, 3));
+    TempSystem::writeBytes(host / utf8Path(logo), bytes);
+    fs::create_directories(host / utf8Path("下"));
+
+    const auto folders = files.SubDirectories(dos());
+    EXPECT_NE(std::find(folders.begin(), folders.end(), folder), folders.end());
+    EXPECT_TRUE(files.IsDirectory(dos(folder)));
+    EXPECT_EQ(files.SubDirectories(dos(folder)), std::vector<std::string>{"下"});
+    EXPECT_EQ(files.Dir(dos(folder + "\\*.bmp")), std::vector<std::string>{logo});
+    const auto heads = files.ListHeads(dos(folder + "\\"), "*.bmp", 54, "_Dmy");
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].name, logo);
+    EXPECT_EQ(heads[0].bytes, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 54));
+    EXPECT_EQ(files.FindFirstFileA(dos(folder + "\\" + logo)), 1);
+    const std::string read = world.readThrough(dos(folder + "\\" + logo));
+    EXPECT_EQ(std::vector<std::uint8_t>(read.begin(), read.end()), bytes);
+    files.FileCopy(dos(folder + "\\" + logo), dos(folder + "\\写し.bmp"));
+    EXPECT_EQ(TempSystem::readBytes(host / utf8Path("写し.bmp")), bytes);
+
+    // The settings of a program whose folder it is are written there and read back.
+    files.MakeCurrent(dos(folder));
+    EXPECT_EQ(files.CurrentDirectory(), dos(folder + "\\"));
+    Module1 m;
+    m.RootDirectory = dos();
+    m.WindowsDirectory = dos("WINDOWS\\");
+    m.RecentDirectory = dos(folder + "\\");
+    SaveData(files, m);
+    EXPECT_NE(TempSystem::readText(host / kSettingsFile).find("RecentDirectory = " + dos(folder)),
+              std::string::npos);
+    FormState form;
+    FakeWindow window(files, form);
+    Module1 back;
+    LoadData(files, back, window);
+    EXPECT_EQ(back.RecentDirectory, dos(folder + "\\"));
+    files.MakeCurrent(files.ProgramDirectory());
+}
 
 TEST_F(FileServicesTest, ResolvesNamesIgnoringCaseAndNeverLeavesTheDrive) {
     world.writeText(c / "windows" / "logow.sys", "wait");
