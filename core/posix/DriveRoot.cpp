@@ -60,14 +60,13 @@ std::string readLinkAt(int dir, const std::string& name, const std::string& dos)
     return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
-bool isHostRoot(int fd) {
+bool isHostRoot(const struct stat& st) {
     static const struct stat root = [] {
-        struct stat st {};
-        ::stat("/", &st);
-        return st;
+        struct stat hostRoot {};
+        ::stat("/", &hostRoot);
+        return hostRoot;
     }();
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && st.st_dev == root.st_dev && st.st_ino == root.st_ino;
+    return st.st_dev == root.st_dev && st.st_ino == root.st_ino;
 }
 
 // A link followed this many times on one path is a loop, as the kernel counts.
@@ -79,14 +78,17 @@ OutsideTheDrive::OutsideTheDrive(const std::string& dos)
     : FileError(ErrCode::PermissionDenied, dos),
       message_(dos + ": the link leads outside the drive") {}
 
-DriveRoot::DriveRoot(const std::string& host, const std::string& drive)
+DriveRoot::DriveRoot(const std::string& host, const std::string& drive, const struct stat* seen)
     : fd_(::open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), bounded_(true) {
     if (fd_.get() < 0) {
         const int err = errno;
         throw FileError(
             err == ENOENT || err == ENOTDIR ? ErrCode::DiskNotReady : codeFromErrno(err), drive);
     }
-    bounded_ = !isHostRoot(fd_.get());
+    // Only a root that may be the host's own is looked at again, on what was opened.
+    if (seen && !isHostRoot(*seen)) return;
+    struct stat st {};
+    bounded_ = ::fstat(fd_.get(), &st) != 0 || !isHostRoot(st);
 }
 
 DriveRoot DriveRoot::anywhere() {

@@ -38,8 +38,9 @@ public:
     // `host`: the drive's entry (drives/c, or a --drive folder); the entry itself is followed,
     // for the drive table is the user's own. `drive` ("C:\") names the drive in a failure: a
     // missing folder is a drive that is not ready (71). A root that is the host's "/" holds
-    // every host file, so nothing on it is refused.
-    DriveRoot(const std::string& host, const std::string& drive);
+    // every host file, so nothing on it is refused. `seen`: the entry's status, where the caller
+    // has just looked at it; a root it shows not to be "/" is taken as bounded without a look.
+    DriveRoot(const std::string& host, const std::string& drive, const struct stat* seen = nullptr);
     // Host paths as they stand, links followed wherever they lead: for the one file the user
     // may keep anywhere, Tavirel.ini beside the program.
     static DriveRoot anywhere();

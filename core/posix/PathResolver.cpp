@@ -15,18 +15,18 @@
 
 namespace tavirel::posix {
 
-bool PathResolver::driveStillAt(const CachedDir& dir) const {
-    struct stat st {};
+bool PathResolver::driveStillAt(const CachedDir& dir, struct stat& st) const {
     return ::stat(dir.entry.c_str(), &st) == 0 && st.st_dev == dir.rootDev &&
            st.st_ino == dir.rootIno;
 }
 
-const PathResolver::CachedDir* PathResolver::cachedDir(const DosPath& path, std::size_t parents) {
+const PathResolver::CachedDir* PathResolver::cachedDir(const DosPath& path, std::size_t parents,
+                                                       struct stat& root) {
     for (CachedDir& dir : dirCache_) {
         if (dir.drive != path.drive || dir.components.size() != parents ||
             !std::equal(dir.components.begin(), dir.components.end(), path.components.begin()))
             continue;
-        if (driveStillAt(dir)) {
+        if (driveStillAt(dir, root)) {
             dir.lastUse = ++useClock_;
             return &dir;
         }
@@ -69,12 +69,13 @@ Resolved PathResolver::resolve(const DosPath& path) {
     // resolving the whole path.
     const std::size_t parents = path.components.empty() ? 0 : path.components.size() - 1;
     if (parents > 0) {
-        if (const CachedDir* dir = cachedDir(path, parents)) {
+        if (const CachedDir* dir = cachedDir(path, parents, out.rootSt)) {
             out.host = joinHost(dir->host, path.components.back());
             if (::lstat(out.host.c_str(), &out.st) == 0) {
                 out.known = !S_ISLNK(out.st.st_mode);
                 out.root = dir->entry;
                 out.rel = joinRel(dir->rel, path.components.back());
+                out.rootSeen = true;
                 return out;
             }
         }

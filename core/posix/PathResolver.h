@@ -22,6 +22,9 @@ struct Resolved {
     struct stat st {};
     std::string root;
     std::string rel;
+    // The status of `root` where the resolution looked at it (a folder resolved lately).
+    bool rootSeen = false;
+    struct stat rootSt {};
 };
 
 // Turns parsed DOS paths into host paths on the drive table. Each component is the host's
@@ -45,8 +48,8 @@ private:
         ino_t rootIno = 0;
         unsigned long lastUse = 0;
     };
-    bool driveStillAt(const CachedDir& dir) const;
-    const CachedDir* cachedDir(const DosPath& path, std::size_t parents);
+    bool driveStillAt(const CachedDir& dir, struct stat& st) const;
+    const CachedDir* cachedDir(const DosPath& path, std::size_t parents, struct stat& root);
     void rememberDir(const DosPath& path, std::size_t parents, const std::string& parentHost,
                      const std::string& parentRel);
 

@@ -60,6 +60,11 @@ std::string realPathOf(const std::string& host) {
 PosixFileServices::Located PosixFileServices::locate(const std::string& dosPath, bool settings) {
     const DosPath path = current_.full(dosPath);
     Resolved file = resolver_.resolve(path);
+    // The host's own root holds every host file: its names are opened as they stand.
+    if (file.root == "/") {
+        std::string host = file.host;
+        return {std::move(file), DriveRoot::anywhere(), std::move(host)};
+    }
     // The user keeps Tavirel.ini where he likes, a link beside the program to anywhere.
     if (settings && equalsIgnoringCase(baseOf(file.host), kSettingsFile)) {
         const std::string folder = realPathOf(parentOf(file.host));
@@ -68,7 +73,8 @@ PosixFileServices::Located PosixFileServices::locate(const std::string& dosPath,
             return {std::move(file), DriveRoot::anywhere(), std::move(host)};
         }
     }
-    DriveRoot root(file.root, std::string{path.drive, ':', '\\'});
+    DriveRoot root(file.root, std::string{path.drive, ':', '\\'},
+                   file.rootSeen ? &file.rootSt : nullptr);
     std::string rel = file.rel;
     return {std::move(file), std::move(root), std::move(rel)};
 }
