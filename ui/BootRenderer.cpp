@@ -7,8 +7,12 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTranslator>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace tavirel {
 
@@ -70,14 +74,14 @@ BootCast BootRenderer::cast() const {
 void BootRenderer::setNote(const QString& note) {
     if (note == note_) return;
     note_ = note;
-    spreads_.erase(BootScreen::StartText);
-    spreads_.erase(BootScreen::SafeText);
+    placed_.erase(BootScreen::StartText);
+    placed_.erase(BootScreen::SafeText);
 }
 
 void BootRenderer::setOutputSize(QSize size) {
     if (size == size_) return;
     size_ = size;
-    spreads_.clear();
+    placed_.clear();
 }
 
 QString BootRenderer::startText() {
@@ -159,42 +163,49 @@ BootRenderer::Source BootRenderer::source(BootScreen screen) const {
     return textScreen(startText(), false);
 }
 
-BootRenderer::Spread& BootRenderer::spread(BootScreen screen) {
-    const auto found = spreads_.find(screen);
-    if (found != spreads_.end()) return found->second;
-    Spread& s = spreads_[screen];
-    s.image = QImage(size_.expandedTo(QSize(1, 1)), QImage::Format_Indexed8);
-    s.image.fill(0); // the border: entry 0, or the text screen's black
-    const ScreenRect r = displayRect(size_.width(), size_.height());
-    const Source from = source(screen);
-    const std::uint8_t* indices = from.logo ? from.logo->indices.data() : from.indices.data();
-    if (r.width > 0 && r.height > 0)
-        spreadIndices(indices, from.width, from.height, s.image.scanLine(r.y) + r.x, r.width,
-                      r.height, static_cast<int>(s.image.bytesPerLine()));
-    if (from.logo && from.logo->cycles() && r.width > 0 && r.height > 0) {
-        // One band per source row that holds rotating entries, from its first to its last.
-        const std::vector<int> columns = pixelEdges(from.width, r.width);
-        const std::vector<int> rows = pixelEdges(from.height, r.height);
-        QList<QRect> bands;
-        for (int y = 0; y < from.height; ++y) {
-            const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * from.width;
-            int first = -1, last = -1;
-            for (int x = 0; x < from.width; ++x)
-                if (from.logo->rotates(row[x])) {
-                    if (first < 0) first = x;
-                    last = x;
-                }
-            const auto top = rows[static_cast<std::size_t>(y)];
-            const auto bottom = rows[static_cast<std::size_t>(y + 1)];
-            if (first < 0 || bottom == top) continue;
-            const auto left = columns[static_cast<std::size_t>(first)];
-            const auto right = columns[static_cast<std::size_t>(last + 1)];
-            if (right > left)
-                bands.append(QRect(r.x + left, r.y + top, right - left, bottom - top));
-        }
-        s.cycles.setRects(bands.constData(), static_cast<int>(bands.size()));
-    }
+BootRenderer::Placed& BootRenderer::placed(BootScreen screen) {
+    const auto found = placed_.find(screen);
+    if (found != placed_.end()) return found->second;
+    Placed& s = placed_[screen];
+    s.source = source(screen);
+    s.rect = displayRect(size_.width(), size_.height());
+    s.columnEdges = pixelEdges(s.source.width, s.rect.width);
+    for (int x = 0; x < s.rect.width; ++x)
+        s.columns.push_back(sourcePixel(x, s.source.width, s.rect.width));
+    for (int y = 0; y < s.rect.height; ++y)
+        s.rows.push_back(sourcePixel(y, s.source.height, s.rect.height));
     return s;
+}
+
+const QRegion& BootRenderer::cycles(BootScreen screen) {
+    Placed& s = placed(screen);
+    if (s.cyclesKnown) return s.cycles;
+    s.cyclesKnown = true;
+    const LogoPicture* logo = s.source.logo;
+    if (!logo || !logo->cycles() || s.rect.width <= 0 || s.rect.height <= 0) return s.cycles;
+    // One band per source row that holds rotating entries, from its first to its last.
+    const std::vector<int> rows = pixelEdges(s.source.height, s.rect.height);
+    const auto first = static_cast<std::uint8_t>(logo->count);
+    const auto end = logo->paletteSize;
+    QList<QRect> bands;
+    for (int y = 0; y < s.source.height; ++y) {
+        const std::uint8_t* row =
+            s.source.pixels() + static_cast<std::ptrdiff_t>(y) * s.source.width;
+        int left = -1, right = -1;
+        for (int x = 0; x < s.source.width; ++x)
+            if (row[x] >= first && row[x] < end) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        const auto top = rows[static_cast<std::size_t>(y)];
+        const auto bottom = rows[static_cast<std::size_t>(y + 1)];
+        if (left < 0 || bottom == top) continue;
+        const auto x0 = s.columnEdges[static_cast<std::size_t>(left)];
+        const auto x1 = s.columnEdges[static_cast<std::size_t>(right + 1)];
+        if (x1 > x0) bands.append(QRect(s.rect.x + x0, s.rect.y + top, x1 - x0, bottom - top));
+    }
+    s.cycles.setRects(bands.constData(), static_cast<int>(bands.size()));
+    return s.cycles;
 }
 
 QList<QRgb> BootRenderer::colours(const BootFrame& frame) const {
@@ -212,7 +223,13 @@ QList<QRgb> BootRenderer::colours(const BootFrame& frame) const {
 }
 
 QImage BootRenderer::frameImage(const BootFrame& frame) {
-    QImage image = spread(frame.screen).image.copy(QRect(QPoint(0, 0), size_));
+    const Placed& s = placed(frame.screen);
+    QImage image(size_.expandedTo(QSize(1, 1)), QImage::Format_Indexed8);
+    image.fill(0); // the border: entry 0, or the text screen's black
+    if (s.rect.width > 0 && s.rect.height > 0)
+        spreadIndices(s.source.pixels(), s.source.width, s.source.height,
+                      image.scanLine(s.rect.y) + s.rect.x, s.rect.width, s.rect.height,
+                      static_cast<int>(image.bytesPerLine()));
     image.setColorTable(colours(frame));
     return image;
 }
@@ -220,27 +237,99 @@ QImage BootRenderer::frameImage(const BootFrame& frame) {
 QRegion BootRenderer::changedRegion(const BootFrame& from, const BootFrame& to) {
     if (from == to) return {};
     if (from.screen != to.screen) return QRegion(QRect(QPoint(0, 0), size_));
-    return spread(to.screen).cycles;
+    return cycles(to.screen);
 }
+
+namespace {
+
+// The 32-bit picture that `painter` draws into, and where the widget's origin lies in it,
+// when the pixels may be written there directly: a painter that only moves what it draws onto
+// an image of one device pixel per pixel. Else nothing, and the painter draws.
+QImage* directTarget(QPainter& painter, QPoint& origin) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QTransform t = painter.deviceTransform();
+    const bool moveOnly = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+                          t.dy() == std::floor(t.dy());
+    const QImage::Format f = image->format();
+    const bool rgb32 = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+                       f == QImage::Format_ARGB32_Premultiplied;
+    // Written in place only where writing cannot copy the image away from the painter.
+    if (!moveOnly || !rgb32 || image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return nullptr;
+    origin = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    return image;
+}
+
+} // namespace
 
 void BootRenderer::paint(QPainter& painter, const QRegion& region, const BootFrame& frame) {
     if (size_.isEmpty()) return;
-    const QImage& picture = spread(frame.screen).image;
+    const Placed& s = placed(frame.screen);
     const QList<QRgb> colourTable = colours(frame);
     const QRgb* table = colourTable.constData();
-    const QRect all(QPoint(0, 0), size_);
-    for (const QRect& asked : region) {
-        const QRect r = asked & all;
-        if (r.isEmpty()) continue;
-        if (buffer_.width() < r.width() || buffer_.height() < r.height())
-            buffer_ = QImage(r.size().expandedTo(buffer_.size()), QImage::Format_RGB32);
-        // The colour table looked up by hand: QPainter would convert the whole picture.
-        for (int y = 0; y < r.height(); ++y) {
-            const std::uint8_t* in = picture.constScanLine(r.y() + y) + r.x();
-            auto* out = reinterpret_cast<QRgb*>(buffer_.scanLine(y));
-            for (int x = 0; x < r.width(); ++x) out[x] = table[in[x]];
+    const QRgb border = table[0];
+    const int left = s.rect.x, right = s.rect.x + s.rect.width;
+    const std::size_t sw = static_cast<std::size_t>(s.source.width);
+
+    // One output row from x0 to x1: border, then each source pixel's colour over its span.
+    const auto makeRow = [&](QRgb* out, int y, int x0, int x1) {
+        const int inLeft = std::clamp(left, x0, x1), inRight = std::clamp(right, x0, x1);
+        std::fill(out, out + (inLeft - x0), border);
+        const std::uint8_t* in = s.source.pixels() + sw * static_cast<std::size_t>(y);
+        QRgb* o = out + (inLeft - x0);
+        const int* column = s.columns.data() + (inLeft - left);
+        for (int x = inLeft; x < inRight; ++x) *o++ = table[in[*column++]];
+        std::fill(o, out + (x1 - x0), border);
+    };
+    // Rows y0..y1 of the output into `rowAt(y)`: a row the spread repeats is a copy of the
+    // one above it.
+    const auto makeRows = [&](int y0, int y1, int x0, int x1, auto rowAt) {
+        int made = -1; // the source row of the row above
+        for (int y = y0; y < y1; ++y) {
+            QRgb* out = rowAt(y);
+            const int inside = y - s.rect.y;
+            if (inside < 0 || inside >= s.rect.height) {
+                std::fill_n(out, x1 - x0, border);
+                made = -1;
+                continue;
+            }
+            const int sy = s.rows[static_cast<std::size_t>(inside)];
+            if (sy == made && y > y0)
+                std::memcpy(out, rowAt(y - 1), static_cast<std::size_t>(x1 - x0) * sizeof(QRgb));
+            else
+                makeRow(out, sy, x0, x1);
+            made = sy;
         }
-        painter.drawImage(r.topLeft(), buffer_, QRect(QPoint(0, 0), r.size()));
+    };
+
+    const QRect all(QPoint(0, 0), size_);
+    QPoint origin;
+    QImage* target = directTarget(painter, origin);
+    for (const QRect& asked : region) {
+        QRect r = asked & all;
+        if (target) r &= target->rect().translated(-origin);
+        if (r.isEmpty()) continue;
+        const int x0 = r.x(), x1 = r.x() + r.width();
+        if (target) {
+            // Straight into the window's picture: no pass over the pixels but this one.
+            makeRows(r.y(), r.y() + r.height(), x0, x1, [&](int y) {
+                return reinterpret_cast<QRgb*>(target->scanLine(y + origin.y())) + x0 + origin.x();
+            });
+            continue;
+        }
+        // Else a band of rows at a time through a small buffer that the painter draws.
+        constexpr int kBand = 64;
+        if (buffer_.width() < r.width())
+            buffer_ = QImage(std::max(r.width(), size_.width()), kBand, QImage::Format_RGB32);
+        for (int top = r.y(); top < r.y() + r.height(); top += kBand) {
+            const int rows = std::min(kBand, r.y() + r.height() - top);
+            makeRows(top, top + rows, x0, x1,
+                     [&](int y) { return reinterpret_cast<QRgb*>(buffer_.scanLine(y - top)); });
+            painter.drawImage(QPoint(x0, top), buffer_, QRect(0, 0, r.width(), rows));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "bitmap/BootSequence.h"
 #include "bitmap/LogoPicture.h"
+#include "bitmap/ScreenShape.h"
 #include "core/Module1.h"
 #include "ui/Language.h"
 
@@ -53,17 +54,25 @@ public:
 private:
     struct Source {
         int width = 0, height = 0;
-        std::vector<std::uint8_t> indices;
-        const LogoPicture* logo = nullptr; // else a text screen with textColours
+        std::vector<std::uint8_t> indices; // a text screen's
+        const LogoPicture* logo = nullptr; // else the logo's own
+        const std::uint8_t* pixels() const { return logo ? logo->indices.data() : indices.data(); }
     };
-    struct Spread {
-        QImage image;   // output size, Format_Indexed8
-        QRegion cycles; // where the rotating entries are
+    // A screen placed on the output: its 4:3 rectangle, the output column where each source
+    // column begins, the source row of each output row, and (once asked) where the rotating
+    // entries are.
+    struct Placed {
+        Source source;
+        ScreenRect rect;
+        std::vector<int> columnEdges, columns, rows;
+        bool cyclesKnown = false;
+        QRegion cycles;
     };
     const LogoPicture* logoOf(BootScreen screen) const;
     Source source(BootScreen screen) const;
     Source textScreen(const QString& text, bool centred) const;
-    Spread& spread(BootScreen screen);
+    Placed& placed(BootScreen screen);
+    const QRegion& cycles(BootScreen screen);
     QList<QRgb> colours(const BootFrame& frame) const;
 
     BootLogos logos_;
@@ -71,8 +80,8 @@ private:
     ScreenHardware machine_ = ScreenHardware::Vga; // of the logos, for the text screen's size
     QString note_;
     QSize size_;
-    std::map<BootScreen, Spread> spreads_; // for size_, made on first use
-    QImage buffer_;                        // the displayed pixels of one painted rectangle
+    std::map<BootScreen, Placed> placed_; // for size_, made on first use
+    QImage buffer_;                       // the displayed pixels of a band of rows
 };
 
 // The logo a slot's bytes hold, or nothing when they are no logo (or there are none).

@@ -190,6 +190,40 @@ TEST_F(BootViewTest, AStepRepaintsExactlyThePixelsOfTheRotatingEntries) {
     EXPECT_EQ(painted, after);
 }
 
+// The renderer writes straight into a 32-bit picture that the painter only moves, and draws
+// through the painter otherwise: both give the frame's picture, at any place of the target.
+TEST_F(BootViewTest, BothWaysOfPaintingGiveTheFramesPicture) {
+    BootRenderer renderer{{logoFromBytes(logos[0]), std::nullopt, std::nullopt},
+                          Language::Japanese};
+    renderer.setOutputSize({1280, 720});
+    const BootFrame frame{BootScreen::StartLogo, 7};
+    const QImage want = renderer.frameImage(frame).convertToFormat(QImage::Format_RGB32);
+    struct Case {
+        QImage::Format format;
+        QPoint at;
+    };
+    const Case cases[] = {{QImage::Format_RGB32, {0, 0}},
+                          {QImage::Format_ARGB32_Premultiplied, {13, 7}},
+                          {QImage::Format_RGB888, {0, 0}},
+                          {QImage::Format_RGB888, {5, 9}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.format << " at " << k.at.x() << "," << k.at.y());
+        QImage target(1300, 740, k.format);
+        target.fill(Qt::magenta);
+        {
+            QPainter p(&target);
+            p.translate(k.at);
+            // Two halves, as two paint events would ask for them.
+            renderer.paint(p, QRegion(0, 0, 1280, 300), frame);
+            renderer.paint(p, QRegion(0, 300, 1280, 420), frame);
+        }
+        EXPECT_EQ(target.copy(QRect(k.at, QSize(1280, 720))).convertToFormat(QImage::Format_RGB32),
+                  want);
+        EXPECT_EQ(target.pixel(k.at.x() + 1280, k.at.y() + 719), QColor(Qt::magenta).rgb())
+            << "nothing beyond the output";
+    }
+}
+
 TEST_F(BootViewTest, SpaceAndEnterGoToTheNextScreenAndEndAfterTheLast) {
     for (const auto key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(key);
