@@ -44,6 +44,8 @@ public:
     // The output pixels that differ between two frames: every one when the screen changes,
     // those of the rotating entries when only the step does, none for the same frame.
     QRegion changedRegion(const BootFrame& from, const BootFrame& to);
+    // The displayed colours of `frame`'s screen at its step: 256 entries, the unused black.
+    QList<QRgb> colours(const BootFrame& frame) const;
     // Paints `region` of the output at `frame`.
     void paint(QPainter& painter, const QRegion& region, const BootFrame& frame);
 
@@ -73,7 +75,6 @@ private:
     Source textScreen(const QString& text, bool centred) const;
     Placed& placed(BootScreen screen);
     const QRegion& cycles(BootScreen screen);
-    QList<QRgb> colours(const BootFrame& frame) const;
 
     BootLogos logos_;
     Language language_;

@@ -32,6 +32,9 @@ constexpr BootTime kStillHold = 3s;
 // The longest animation written: beyond it the file would take more memory than is sensible.
 constexpr double kLongestSeconds = 600;
 constexpr int kSmallestSide = 16;
+// The most pixels the pictures of one animation may cover in all: the GIF is made in memory,
+// and its compressed pictures come to about as many bytes as they have pixels at worst.
+constexpr double kMostPixels = 1024.0 * 1024 * 1024;
 constexpr int kLargestSide = 4096;
 
 std::vector<std::uint8_t> wholeFile(FileServices& fs, const std::string& path) {
@@ -79,10 +82,10 @@ public:
 
     std::vector<QRgb> key(const BootFrame& frame) {
         const std::array<bool, 256>& used = usedIndices(frame.screen);
-        const QImage image = renderer_.frameImage(frame);
+        const QList<QRgb> colours = renderer_.colours(frame);
         std::vector<QRgb> key{static_cast<QRgb>(frame.screen)};
         for (int i = 0; i < 256; ++i)
-            if (used[static_cast<std::size_t>(i)]) key.push_back(image.color(i));
+            if (used[static_cast<std::size_t>(i)]) key.push_back(colours[i]);
         return key;
     }
     int colourCount(BootScreen screen) {
@@ -139,19 +142,31 @@ std::vector<Span> spansOf(BootSequence& sequence, BootTime length, FrameKeys& ke
     return spans;
 }
 
-std::vector<std::uint8_t> encode(BootRenderer& renderer, const std::vector<Span>& spans,
-                                 FrameKeys& keys) {
-    const QSize size = renderer.outputSize();
-    GifWriter gif(size.width(), size.height());
-    const Span* before = nullptr;
-    for (const Span& span : spans) {
-        const QImage image = renderer.frameImage(span.frame);
-        // A step of the same logo changes only the pixels of its rotating entries.
-        QRect rect(QPoint(0, 0), size);
-        if (before && before->frame.screen == span.frame.screen) {
-            const QRect changed = renderer.changedRegion(before->frame, span.frame).boundingRect();
+// The rectangle of the output each span draws: the whole for the first picture and for a new
+// screen, only the pixels of the rotating entries for a step of the same logo.
+std::vector<QRect> rectsOf(BootRenderer& renderer, const std::vector<Span>& spans) {
+    const QRect whole(QPoint(0, 0), renderer.outputSize());
+    std::vector<QRect> rects;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        QRect rect = whole;
+        if (i > 0 && spans[i - 1].frame.screen == spans[i].frame.screen) {
+            const QRect changed =
+                renderer.changedRegion(spans[i - 1].frame, spans[i].frame).boundingRect();
             if (!changed.isEmpty()) rect = changed;
         }
+        rects.push_back(rect);
+    }
+    return rects;
+}
+
+std::vector<std::uint8_t> encode(BootRenderer& renderer, const std::vector<Span>& spans,
+                                 const std::vector<QRect>& rects, FrameKeys& keys) {
+    const QSize size = renderer.outputSize();
+    GifWriter gif(size.width(), size.height());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const Span& span = spans[i];
+        const QRect& rect = rects[i];
+        const QImage image = renderer.frameImage(span.frame);
         GifFrame frame;
         frame.left = rect.x();
         frame.top = rect.y();
@@ -160,11 +175,10 @@ std::vector<std::uint8_t> encode(BootRenderer& renderer, const std::vector<Span>
         frame.stride = image.bytesPerLine();
         frame.indices = image.constBits() + frame.stride * rect.y() + rect.x();
         const int colours = keys.colourCount(span.frame.screen);
-        for (int i = 0; i < colours; ++i) frame.palette.push_back(image.color(i) & 0xFFFFFF);
+        for (int c = 0; c < colours; ++c) frame.palette.push_back(image.color(c) & 0xFFFFFF);
         // GIF delays are 16 bits of hundredths; the longest animation stays well below.
         frame.delayCs = static_cast<int>(std::min<std::int64_t>(span.delayCs, 65535));
         gif.add(frame);
-        before = &span;
     }
     return gif.finish();
 }
@@ -269,7 +283,15 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
     std::vector<std::uint8_t> bytes;
     try {
         FrameKeys keys(renderer);
-        bytes = encode(renderer, spansOf(sequence, *length, keys), keys);
+        const std::vector<Span> spans = spansOf(sequence, *length, keys);
+        const std::vector<QRect> rects = rectsOf(renderer, spans);
+        double pixels = 0;
+        for (const QRect& r : rects) pixels += static_cast<double>(r.width()) * r.height();
+        if (pixels > kMostPixels)
+            return args.failure(gif, ErrCode::OutOfMemory,
+                                "an animation this long at this size would not fit in memory; "
+                                "ask for fewer --seconds or a smaller --size");
+        bytes = encode(renderer, spans, rects, keys);
     } catch (const FileError& e) {
         return args.failure(gif, e.code(), "the GIF could not be encoded");
     } catch (const std::bad_alloc&) {

@@ -249,6 +249,9 @@ TEST_F(SimulateTest, BadUsageAndFailuresWriteNothing) {
          1,
          "C:\\LOGOS\\still.bmp: already exists; --force replaces it (error 58)"},
         {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\NOFOLDER\\o.gif"}, 1, "C:\\NOFOLDER\\o.gif"},
+        {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--size", "4096x4096", "--seconds", "600"},
+         1,
+         "ask for fewer --seconds or a smaller --size (error 7)"},
     };
     std::map<std::string, std::vector<std::uint8_t>> before;
     for (const auto& entry : fs::recursive_directory_iterator(world.root()))
