@@ -75,9 +75,15 @@ QSize BootView::windowSize(const QScreen* screen) {
     return {height * 4 / 3, height};
 }
 
+QScreen* BootView::screenShown() const {
+    // The screen given may have gone (unplugged) since the view was made.
+    return screen_ ? screen_.data() : QGuiApplication::primaryScreen();
+}
+
 void BootView::start() {
-    setScreen(screen_);
-    setGeometry(screen_->geometry());
+    QScreen* const screen = screenShown();
+    setScreen(screen);
+    setGeometry(screen->geometry());
     showFullScreen();
     setCursor(Qt::BlankCursor);
     activateWindow();
@@ -121,6 +127,8 @@ void BootView::resizeEvent(QResizeEvent* event) {
 }
 
 void BootView::keyPressEvent(QKeyEvent* event) {
+    // A key held down goes one screen on, not through all of them.
+    if (event->isAutoRepeat()) return;
     const BootTime now = clock_.now();
     switch (event->key()) {
     case Qt::Key_Escape:
@@ -146,16 +154,17 @@ void BootView::keyPressEvent(QKeyEvent* event) {
 }
 
 void BootView::toggleFullScreen() {
+    QScreen* const screen = screenShown();
     if (!isFullScreen()) {
-        setGeometry(screen_->geometry());
+        setGeometry(screen->geometry());
         showFullScreen();
         setCursor(Qt::BlankCursor);
         return;
     }
     showNormal();
     unsetCursor();
-    QRect frame(QPoint(0, 0), windowSize(screen_));
-    frame.moveCenter(screen_->availableGeometry().center());
+    QRect frame(QPoint(0, 0), windowSize(screen));
+    frame.moveCenter(screen->availableGeometry().center());
     setGeometry(frame);
 }
 

@@ -5,14 +5,14 @@
 #include "ui/BootRenderer.h"
 #include "ui/Language.h"
 
+#include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QScreen;
 
 namespace tavirel {
 
@@ -57,12 +57,13 @@ protected:
 private:
     void tick();
     void toggleFullScreen();
+    QScreen* screenShown() const;
     QString noteText() const;
 
     std::unique_ptr<SteadyClock> ownClock_;
     const Clock& clock_;
     Language language_;
-    QScreen* screen_;
+    QPointer<QScreen> screen_;
     BootRenderer renderer_;
     BootSequence sequence_;
     BootFrame shown_;

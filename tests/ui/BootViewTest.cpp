@@ -9,6 +9,7 @@
 #include "tools/SampleLogos.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
@@ -232,6 +233,10 @@ TEST_F(BootViewTest, SpaceAndEnterGoToTheNextScreenAndEndAfterTheLast) {
         clock.advance(500ms);
         QTest::keyClick(view.get(), key);
         EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartLogo, 0}));
+        // The key held down repeats: that goes no further.
+        QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(view.get(), &repeated);
+        EXPECT_TRUE(view->isVisible());
         EXPECT_EQ(wrongPixels(grab(*view), decodeLogo(*logos[0]), 0, kPicture), 0);
         EXPECT_TRUE(view->isVisible());
         QTest::keyClick(view.get(), key);
