@@ -10,7 +10,7 @@ namespace {
 
 std::vector<std::uint8_t> pixelBytes(const IndexedBitmap& picture) {
     const std::vector<std::uint8_t> file = encodeBitmap(picture);
-    const std::size_t offset = file[10] | (file[11] << 8); // bfOffBits
+    const std::size_t offset = file[10] | std::size_t{file[11]} << 8; // bfOffBits
     return {file.begin() + static_cast<std::ptrdiff_t>(offset), file.end()};
 }
 
