@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "core/DriveRouter.h"
 #include "core/FileError.h"
@@ -79,14 +80,15 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
         try {
             files.mapDrive(match.captured(1).toUpper().front().toLatin1(), path);
         } catch (const FileError& e) {
-            return stop(1, "tavirel: --drive " + value + ": " + QString::fromLocal8Bit(e.what()) +
-                               " (error " + QString::number(e.code()) + ")\n");
+            return stop(1, "tavirel: --drive " + value + ": " +
+                               QString::fromStdString(englishReason(e)) + " (error " +
+                               QString::number(e.code()) + ")\n");
         }
     }
     for (const QString& argument : positionals)
         outcome.command.push_back(argument.toLocal8Bit().toStdString());
     // The program starts anyway: a drive that cannot be used is shown as not ready.
-    for (const std::string& problem : files.unusableImages())
+    for (const std::string& problem : files.unusableImages(inEnglish))
         outcome.err += "tavirel: drive " + problem + "\n";
     return outcome;
 }

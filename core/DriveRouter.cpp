@@ -92,13 +92,15 @@ ImageDrive* DriveRouter::imageDrive(char letter) {
     return known.get();
 }
 
-std::vector<std::string> DriveRouter::unusableImages() {
+std::vector<std::string> DriveRouter::unusableImages(
+    const std::function<std::string(const char*)>& translate) {
     std::vector<std::string> problems;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         try {
             imageDrive(letter);
         } catch (const FileError& e) {
-            problems.push_back(std::string{letter, ':', ' '} + e.causeText());
+            const std::string cause = translate ? e.causeText(translate) : e.causeText();
+            problems.push_back(std::string{letter, ':', ' '} + (cause.empty() ? e.what() : cause));
         }
     }
     return problems;

@@ -68,7 +68,9 @@ public:
     ImageDrive* imageDrive(char letter);
     // Why each drive whose drives/ entry is a disk image cannot be used ("D: ..."); the window
     // shows such a drive as not ready.
-    std::vector<std::string> unusableImages();
+    // The causes are given in the language `translate` gives them in (as written: Japanese).
+    std::vector<std::string> unusableImages(
+        const std::function<std::string(const char*)>& translate = {});
 
 private:
     DosPath full(const std::string& text) const;

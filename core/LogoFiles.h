@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Module1.h"
+#include "core/FileError.h"
 #include "core/Wording.h"
 
 #include <array>
@@ -49,6 +50,7 @@ void BackupStartLogo(FileServices& fs, const Module1& m);
 struct InstallFailure {
     int slot;
     int code;
+    FileError error = FileError(0); // with the cause it was built with, where it has one
 };
 
 // Apply: RecentDirectory := CurrentDir, then every assigned bitmap is copied over its logo

@@ -47,7 +47,7 @@ bool RestoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot)
     try {
         kind = RestoreLogoFile(fs, m, slot);
     } catch (const FileError& e) {
-        window.ShowMessage(InstallFailureText({{slot, e.code()}}, window),
+        window.ShowMessage(InstallFailureText({{slot, e.code(), e}}, window),
                            window.Translate(kApplyTitle));
         return false;
     }

@@ -210,7 +210,9 @@ void ConvertDialog::save() {
         fs_.WriteWholeFile(path, logo_);
     } catch (const FileError& e) {
         dialogs_.showMessage(
-            tr("「%1」を保存できませんでした。（ErrCode=%2)").arg(text).arg(e.code()).toStdString(),
+            withCause(
+                tr("「%1」を保存できませんでした。（ErrCode=%2)").arg(text).arg(e.code()).toStdString(),
+                e),
             title());
         return;
     }

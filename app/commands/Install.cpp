@@ -42,7 +42,7 @@ int runInstall(const QStringList& arguments, DriveRouter& files) {
         try {
             readLogo(files, file, why);
         } catch (const FileError& e) {
-            return args.failure(file, e.code(), why);
+            return args.failure(file, e, why);
         }
     }
     // The start-up's copy of the start logo, as every start of the window makes it.
@@ -56,11 +56,12 @@ int runInstall(const QStringList& arguments, DriveRouter& files) {
     const auto failures = InstallLogos(files, session.m, session.form, session.window);
     SaveData(files, session.m);
     for (const InstallFailure& failure : failures)
-        args.failure(logoTarget(session.m, failure.slot), failure.code,
+        args.failure(logoTarget(session.m, failure.slot), failure.error,
                      "the logo of \"" +
                          session.window.Translate(
                              kSlots[static_cast<std::size_t>(failure.slot)].screenName) +
-                         "\" could not be replaced: " + reasonFor(failure.code));
+                         "\" could not be replaced" +
+                         (failure.error.cause() ? "" : ": " + reasonFor(failure.code)));
     return failures.empty() ? kExitDone : kExitFailed;
 }
 

@@ -58,7 +58,8 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
             RestoreLogoFile(files, session.m, slot);
         } catch (const FileError& e) {
             status =
-                args.failure(target, e.code(), "could not be put back: " + reasonFor(e.code()));
+                args.failure(target, e, "could not be put back" +
+                                            (e.cause() ? "" : ": " + reasonFor(e.code())));
         }
     }
     return status;

@@ -30,7 +30,7 @@ void parseDirectory(Directory& dir, bool isRoot, bool fat32) {
     dir.entries.clear();
     dir.hasLabel = false;
     dir.label.clear();
-    dir.endSlot = dir.slots();
+    dir.endSlot = dir.slotCount();
     std::vector<std::u16string> parts; // a long name's pieces, by their order number
     std::uint32_t expect = 0;          // the order number the next piece must have
     std::uint8_t sum = 0;
@@ -39,7 +39,7 @@ void parseDirectory(Directory& dir, bool isRoot, bool fat32) {
         parts.clear();
         expect = 0;
     };
-    for (std::uint32_t slot = 0; slot < dir.slots(); ++slot) {
+    for (std::uint32_t slot = 0; slot < dir.slotCount(); ++slot) {
         const std::uint8_t* e = dir.bytes.data() + std::size_t{slot} * 32;
         if (e[0] == 0x00) {
             dir.endSlot = slot;

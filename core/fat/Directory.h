@@ -48,7 +48,7 @@ struct Directory {
     bool hasLabel = false;
     std::uint32_t endSlot = 0; // the first entry marked as the end (all after it are free)
 
-    std::uint32_t slots() const { return static_cast<std::uint32_t>(bytes.size() / 32); }
+    std::uint32_t slotCount() const { return static_cast<std::uint32_t>(bytes.size() / 32); }
     // Whether the entry at `slot` may be taken for a new one.
     bool isFree(std::uint32_t slot) const;
 };

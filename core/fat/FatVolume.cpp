@@ -293,7 +293,7 @@ void FatVolume::writeFsInfo() {
 std::pair<std::uint32_t, std::uint32_t> FatVolume::roomFor(Directory& dir, std::uint32_t count) {
     const std::uint32_t perSector = g_.bytesPerSector / 32;
     std::optional<std::uint32_t> any;
-    for (std::uint32_t start = 0; start + count <= dir.slots(); ++start) {
+    for (std::uint32_t start = 0; start + count <= dir.slotCount(); ++start) {
         std::uint32_t n = 0;
         while (n < count && dir.isFree(start + n)) ++n;
         if (n < count) {
@@ -310,11 +310,11 @@ std::pair<std::uint32_t, std::uint32_t> FatVolume::roomFor(Directory& dir, std::
                         TAVIREL_TEXT("core", "%1 のルートフォルダーに空きがありません。"), {name_});
     // The folder grows by as many clusters as the set needs beyond its free entries at the end.
     std::uint32_t tail = 0;
-    while (tail < dir.slots() && dir.isFree(dir.slots() - tail - 1)) ++tail;
+    while (tail < dir.slotCount() && dir.isFree(dir.slotCount() - tail - 1)) ++tail;
     const std::uint32_t more = clustersFor(std::uint64_t{count - tail} * 32);
-    if (dir.slots() + more * (g_.clusterBytes() / 32) > 65536)
+    if (dir.slotCount() + more * (g_.clusterBytes() / 32) > 65536)
         throw FileError(ErrCode::DiskFull, name_);
-    return {dir.slots() - tail, more};
+    return {dir.slotCount() - tail, more};
 }
 
 void FatVolume::replace(const DosPath& path, std::string_view data, std::uint8_t attributes,
@@ -387,7 +387,7 @@ void FatVolume::replace(const DosPath& path, std::string_view data, std::uint8_t
     for (std::uint32_t i = 0; i < count; ++i)
         std::memcpy(dir.bytes.data() + std::size_t{start + i} * 32, set[i].data(), 32);
     std::uint32_t last = start + count - 1;
-    if (start + count >= dir.endSlot && start + count < dir.slots()) {
+    if (start + count >= dir.endSlot && start + count < dir.slotCount()) {
         dir.bytes[std::size_t{start + count} * 32] = 0x00;
         ++last;
     }
