@@ -293,7 +293,9 @@ void FatVolume::writeFsInfo() {
 std::pair<std::uint32_t, std::uint32_t> FatVolume::roomFor(Directory& dir, std::uint32_t count) {
     const std::uint32_t perSector = g_.bytesPerSector / 32;
     std::optional<std::uint32_t> any;
-    for (std::uint32_t start = 0; start + count <= dir.slotCount(); ++start) {
+    // A set may not begin after the end mark: what lay beyond it would not be seen.
+    for (std::uint32_t start = 0; start <= dir.endSlot && start + count <= dir.slotCount();
+         ++start) {
         std::uint32_t n = 0;
         while (n < count && dir.isFree(start + n)) ++n;
         if (n < count) {
