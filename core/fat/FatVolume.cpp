@@ -57,6 +57,8 @@ void FatVolume::attach(Storage& storage) {
     fat_.attach(storage_);
 }
 
+FatVolume::~FatVolume() = default;
+
 void FatVolume::detach() {
     storage_ = nullptr;
     fat_.attach(nullptr);
@@ -152,6 +154,9 @@ std::string FatVolume::read(const DosPath& path, const DirEntry& file, std::uint
                             std::size_t n) {
     if (offset >= file.size) return {};
     const std::vector<std::uint32_t> clusters = checkedChain(path, file);
+    // What a change reads is checked with what it writes, before the first write.
+    if (const Directory* dir = folderOf(parentOf(path.components)))
+        read_.push_back({dir->firstCluster, file.slot});
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, file.size - offset));
     const std::uint64_t cb = g_.clusterBytes();
     std::string out(count, '\0');
@@ -209,10 +214,21 @@ void FatVolume::writeSlots(const Directory& dir, std::uint32_t first, std::uint3
     }
 }
 
-std::unique_ptr<VolumeScan> FatVolume::scanFor(const DosPath& path, const Directory& dir,
-                                               const DirEntry* file) {
-    fat_.loadAll();
-    auto scan = std::make_unique<VolumeScan>(*this, path.drive);
+const VolumeScan& FatVolume::scan(char drive) {
+    if (!scan_ || scanDrive_ != drive) {
+        fat_.loadAll();
+        scan_.reset();
+        scan_ = std::make_unique<VolumeScan>(*this, drive);
+        scanDrive_ = drive;
+    }
+    return *scan_;
+}
+
+const VolumeScan& FatVolume::scanFor(const DosPath& path, const Directory& dir,
+                                     const DirEntry* file) {
+    const VolumeScan* scan = &this->scan(path.drive);
+    for (const auto& [folder, slot] : read_)
+        if (const auto* p = scan->fileProblem(folder, slot)) refuse(*p);
     if (file) {
         if (const auto* p = scan->fileProblem(dir.firstCluster, file->slot)) refuse(*p);
         if (file->isDirectory())
@@ -236,7 +252,7 @@ std::unique_ptr<VolumeScan> FatVolume::scanFor(const DosPath& path, const Direct
                         TAVIREL_TEXT("core", "%1 の FAT の写しが一致しません。"
                                              "ディスクを検査してください（ScanDisk）。"),
                         {name_});
-    return scan;
+    return *scan;
 }
 
 std::vector<std::uint32_t> FatVolume::allocate(std::uint32_t count, const VolumeScan& scan) {
@@ -329,14 +345,15 @@ void FatVolume::replace(const DosPath& path, std::string_view data, std::uint8_t
     if (old && old->isDirectory()) throw FileError(ErrCode::PathFileAccess, path.text());
     if (data.size() > 0xFFFFFFFFu) throw FileError(ErrCode::DiskFull, path.text());
     const auto size = static_cast<std::uint32_t>(data.size());
-    const std::unique_ptr<VolumeScan> scan = scanFor(path, dir, old);
+    const VolumeScan& scan = scanFor(path, dir, old);
 
     if (old) {
         const std::uint32_t slot = old->slot;
         const std::vector<std::uint32_t> oldChain =
             followChain(fat_, g_, old->firstCluster, clustersFor(old->size)).clusters;
         // 1. The new content in free clusters.
-        const std::vector<std::uint32_t> fresh = allocate(clustersFor(size), *scan);
+        const std::vector<std::uint32_t> fresh = allocate(clustersFor(size), scan);
+        scan_.reset(); // chains change from here on
         markFreeUnknown();
         writeClusters(fresh, data);
         link(fresh);
@@ -368,7 +385,8 @@ void FatVolume::replace(const DosPath& path, std::string_view data, std::uint8_t
     const auto count = static_cast<std::uint32_t>((names->longName.size() + 12) / 13 + 1);
     const auto [start, more] = roomFor(dir, count);
     // 1. The content, and the room the folder grows by, written and linked.
-    std::vector<std::uint32_t> fresh = allocate(clustersFor(size) + more, *scan);
+    std::vector<std::uint32_t> fresh = allocate(clustersFor(size) + more, scan);
+    scan_.reset(); // chains change from here on
     const std::vector<std::uint32_t> grow(fresh.end() - more, fresh.end());
     fresh.resize(fresh.size() - more);
     markFreeUnknown();
@@ -405,7 +423,7 @@ void FatVolume::patch(const DosPath& path, std::uint64_t offset, const void* dat
     const Place p = place(path);
     Directory& dir = *p.dir;
     const DirEntry file = dir.entries[p.index];
-    const std::unique_ptr<VolumeScan> scan = scanFor(path, dir, &file);
+    scanFor(path, dir, &file);
     if (offset >= file.size || n == 0) return;
     const std::vector<std::uint32_t> clusters = checkedChain(path, file);
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, file.size - offset));
@@ -428,8 +446,9 @@ void FatVolume::remove(const DosPath& path) {
     const Place p = place(path);
     Directory& dir = *p.dir;
     const DirEntry file = dir.entries[p.index];
-    const std::unique_ptr<VolumeScan> scan = scanFor(path, dir, &file);
+    scanFor(path, dir, &file);
     const std::vector<std::uint32_t> chain = checkedChain(path, file);
+    scan_.reset();
     // The short entry first: from then on the file is gone, whatever follows.
     dir.bytes[std::size_t{file.slot} * 32] = 0xE5;
     writeSlots(dir, file.slot, file.slot);
@@ -450,7 +469,7 @@ void FatVolume::clearAttributes(const DosPath& path, std::uint8_t bits) {
     const Place p = place(path);
     Directory& dir = *p.dir;
     const DirEntry file = dir.entries[p.index];
-    const std::unique_ptr<VolumeScan> scan = scanFor(path, dir, &file);
+    scanFor(path, dir, &file);
     dir.bytes[std::size_t{file.slot} * 32 + 11] &= static_cast<std::uint8_t>(~bits);
     writeSlots(dir, file.slot, file.slot);
     storage_->flush();

@@ -35,6 +35,7 @@ public:
     // Reads and checks the boot sector of the volume `storage` holds. `name` (the image file)
     // is named in messages about the volume itself.
     FatVolume(Storage& storage, std::string name);
+    ~FatVolume();
 
     // The storage that reads and writes go to from now on (the same volume opened anew).
     void attach(Storage& storage);
@@ -55,8 +56,9 @@ public:
     // The entry of `path`, or null when it or a folder on its way is missing.
     const DirEntry* find(const DosPath& path);
 
-    // Bytes of a file from `offset` (none beyond its end). Its chain is checked first: a broken
-    // one fails with 57 and a cause that names the file and advises a disk check.
+    // Bytes of a file from `offset` (none beyond its end). Its chain is checked first, against
+    // the whole volume: a broken one (cross-linked with another file among them) fails with 57
+    // and a cause that names the file and advises a disk check.
     std::string read(const DosPath& path, const DirEntry& file, std::uint64_t offset,
                      std::size_t n);
     // The first `n` bytes of a file for a listing, or nothing when they cannot be read.
@@ -73,6 +75,10 @@ public:
     void remove(const DosPath& path);
     void clearAttributes(const DosPath& path, std::uint8_t bits);
 
+    // The files read since the last call count no more as part of the change (each is checked
+    // with the files a change writes before its first write).
+    void forgetReads() { read_.clear(); }
+
 private:
     struct Place { // a folder and an entry's index in it
         Directory* dir = nullptr;
@@ -87,8 +93,9 @@ private:
     std::vector<std::uint32_t> checkedChain(const DosPath& path, const DirEntry& file);
     // The scan before a change: the whole volume, with every folder on `path`'s way and
     // the file itself checked; a broken one refuses the change.
-    std::unique_ptr<VolumeScan> scanFor(const DosPath& path, const Directory& dir,
-                                        const DirEntry* file);
+    const VolumeScan& scanFor(const DosPath& path, const Directory& dir, const DirEntry* file);
+    // The scan of the volume as it is now, made when none is kept.
+    const VolumeScan& scan(char drive);
     std::vector<std::uint32_t> allocate(std::uint32_t count, const VolumeScan& scan);
     void writeClusters(const std::vector<std::uint32_t>& clusters, std::string_view data);
     void link(const std::vector<std::uint32_t>& clusters);
@@ -106,6 +113,10 @@ private:
     std::map<std::uint32_t, Directory> dirs_; // by first cluster; 0 is the fixed root
     std::uint32_t nextFree_ = 2;
     int folderReads_ = 0;
+    // Kept until a chain or a folder changes.
+    std::unique_ptr<VolumeScan> scan_;
+    char scanDrive_ = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> read_; // folder, slot
 };
 
 } // namespace tavirel::fat

@@ -201,6 +201,7 @@ void ImageDrive::release() {
         }
     }
     if (changeDepth_ > 0) return; // the change keeps the lock
+    if (fat_) fat_->forgetReads();
     window_.reset();
     if (fat_) fat_->detach();
     file_.reset();
@@ -209,6 +210,7 @@ void ImageDrive::release() {
 
 void ImageDrive::endChange() {
     if (uses_ > 0 || !file_) return;
+    if (fat_) fat_->forgetReads();
     window_.reset();
     if (fat_) fat_->detach();
     file_.reset();

@@ -380,8 +380,9 @@ std::uint32_t fatEntry(const fs::path& image, const Layout& l, std::uint32_t clu
 }
 
 void setFatEntry(const fs::path& image, const Layout& l, std::uint32_t cluster,
-                 std::uint32_t value) {
+                 std::uint32_t value, int onlyCopy) {
     for (std::uint32_t copy = 0; copy < l.fats; ++copy) {
+        if (onlyCopy >= 0 && copy != static_cast<std::uint32_t>(onlyCopy)) continue;
         std::uint64_t at = 0;
         std::string b;
         switch (l.fatBits) {

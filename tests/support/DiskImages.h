@@ -84,8 +84,9 @@ struct Layout {
 };
 Layout layout(const fs::path& image, std::uint64_t offset);
 std::uint32_t fatEntry(const fs::path& image, const Layout& l, std::uint32_t cluster);
-// Sets the entry in every FAT copy.
-void setFatEntry(const fs::path& image, const Layout& l, std::uint32_t cluster, std::uint32_t value);
+// Sets the entry in every FAT copy, or in the one `onlyCopy` names.
+void setFatEntry(const fs::path& image, const Layout& l, std::uint32_t cluster, std::uint32_t value,
+                 int onlyCopy = -1);
 // The byte offset in the image of the directory entry whose short name is `eleven`.
 std::uint64_t entryAt(const fs::path& image, const Layout& l, const std::string& eleven);
 std::uint32_t firstCluster(const fs::path& image, const Layout& l, const std::string& eleven);
