@@ -287,13 +287,11 @@ void copyTree(const fs::path& image, std::uint64_t offset, const fs::path& folde
 
 namespace {
 
-// What fsck.vfat says of a volume's bytes: Clean, or the lines that are not about lost
-// clusters and the free count.
-Check checkVolume(const std::string& volume, const fs::path& copy, std::string& report) {
-    writeAll(copy, volume);
+// What fsck.vfat -n says of the volume in `file`: Clean, or whether any line is about more than
+// lost clusters and the free count.
+Check checkFile(const fs::path& file, std::string& report) {
     int status = 0;
-    report = run({"fsck.vfat", "-n", hostName(copy)}, {}, &status);
-    fs::remove(copy);
+    report = run({"fsck.vfat", "-n", hostName(file)}, {}, &status);
     if (status == 0) return Check::Clean;
     std::istringstream lines(report);
     std::string line;
@@ -301,7 +299,8 @@ Check checkVolume(const std::string& volume, const fs::path& copy, std::string& 
         static const char* const kHarmless[] = {
             "fsck.fat ",          "Reclaimed ",       "Free cluster summary ",
             "FATs differ but appear to be intact", "  Using first FAT",
-            "Leaving filesystem unchanged",        "Checking free cluster summary"};
+            "Leaving filesystem unchanged",        "Checking free cluster summary",
+            "  Auto-correcting"};
         bool harmless = line.empty() || line.find(" files, ") != std::string::npos;
         for (const char* h : kHarmless) harmless = harmless || line.rfind(h, 0) == 0;
         if (!harmless) return Check::Damaged;
@@ -309,22 +308,34 @@ Check checkVolume(const std::string& volume, const fs::path& copy, std::string& 
     return Check::LostClustersOnly;
 }
 
+// The same for a volume's bytes.
+Check checkVolume(const std::string& volume, const fs::path& copy, std::string& report) {
+    writeAll(copy, volume);
+    const Check check = checkFile(copy, report);
+    fs::remove(copy);
+    return check;
+}
+
 } // namespace
 
 Check fsck(const fs::path& image, std::uint64_t offset, std::string* report) {
     const Layout l = layout(image, offset);
-    std::string volume = readAll(image, offset, l.totalSectors * l.bytesPerSector);
+    const std::uint64_t bytes = l.totalSectors * l.bytesPerSector;
     const fs::path copy = image.string() + ".fsck";
     std::string said;
-    Check check = checkVolume(volume, copy, said);
+    // A volume that is the whole file is checked where it is.
+    const bool whole = offset == 0 && fs::file_size(image) == bytes;
+    Check check =
+        whole ? checkFile(image, said) : checkVolume(readAll(image, offset, bytes), copy, said);
     if (report) *report = said;
     if (check != Check::LostClustersOnly || l.fats < 2) return check;
+    std::string volume = readAll(image, offset, bytes);
     // fsck.vfat goes by the first FAT where the copies differ: the second is checked as well.
-    const auto bytes = static_cast<std::size_t>(std::uint64_t{l.fatSectors} * l.bytesPerSector);
+    const auto fatBytes = static_cast<std::size_t>(std::uint64_t{l.fatSectors} * l.bytesPerSector);
     const auto first = static_cast<std::size_t>(l.fatAt(0) - offset);
     const auto second = static_cast<std::size_t>(l.fatAt(1) - offset);
-    if (volume.compare(first, bytes, volume, second, bytes) == 0) return check;
-    volume.replace(first, bytes, volume.substr(second, bytes));
+    if (volume.compare(first, fatBytes, volume, second, fatBytes) == 0) return check;
+    volume.replace(first, fatBytes, volume.substr(second, fatBytes));
     const Check other = checkVolume(volume, copy, said);
     if (report) *report += "with the second FAT:\n" + said;
     return other == Check::Damaged ? other : Check::LostClustersOnly;
