@@ -375,6 +375,24 @@ void FatVolume::replace(const DosPath& path, std::string_view data, std::uint8_t
         return;
     }
 
+    create(path, dir, data, attributes, now, false, scan);
+}
+
+void FatVolume::makeFolder(const DosPath& path, const DosTime& now) {
+    if (path.components.empty()) return; // the root is there
+    Directory* found = folderOf(parentOf(path.components));
+    if (!found) throw FileError(ErrCode::PathNotFound, path.text());
+    if (const DirEntry* old = find(*found, path.components.back())) {
+        if (old->isDirectory()) return;
+        throw FileError(ErrCode::FileExists, path.text());
+    }
+    const VolumeScan& scan = scanFor(path, *found, nullptr);
+    create(path, *found, {}, FatAttr::Directory, now, true, scan);
+}
+
+void FatVolume::create(const DosPath& path, Directory& dir, std::string_view data,
+                       std::uint8_t attributes, const DosTime& now, bool folder,
+                       const VolumeScan& scan) {
     const std::optional<NewNames> names =
         makeNames(path.components.back(), [&](const ShortName& candidate) {
             const std::string folded = foldShort(shortNameText(candidate, 0));
@@ -385,12 +403,31 @@ void FatVolume::replace(const DosPath& path, std::string_view data, std::uint8_t
     const auto count = static_cast<std::uint32_t>((names->longName.size() + 12) / 13 + 1);
     const auto [start, more] = roomFor(dir, count);
     // 1. The content, and the room the folder grows by, written and linked.
-    std::vector<std::uint32_t> fresh = allocate(clustersFor(size) + more, scan);
+    std::vector<std::uint32_t> fresh =
+        allocate((folder ? 1 : clustersFor(data.size())) + more, scan);
     scan_.reset(); // chains change from here on
     const std::vector<std::uint32_t> grow(fresh.end() - more, fresh.end());
     fresh.resize(fresh.size() - more);
     markFreeUnknown();
-    writeClusters(fresh, data);
+    if (folder) {
+        // A new folder holds "." and ".." (0 for the root, on FAT32 too).
+        const bool parentIsRoot =
+            dir.firstCluster == 0 || (g_.fatBits == 32 && dir.firstCluster == g_.rootCluster);
+        std::string first(g_.clusterBytes(), '\0');
+        NewNames dots;
+        dots.shortName.fill(' ');
+        dots.shortName[0] = '.';
+        const RawEntry self = entrySet(dots, FatAttr::Directory, fresh.front(), 0, now).back();
+        dots.shortName[1] = '.';
+        const RawEntry up = entrySet(dots, FatAttr::Directory, parentIsRoot ? 0 : dir.firstCluster,
+                                     0, now)
+                                .back();
+        std::memcpy(first.data(), self.data(), 32);
+        std::memcpy(first.data() + 32, up.data(), 32);
+        writeClusters(fresh, first);
+    } else {
+        writeClusters(fresh, data);
+    }
     link(fresh);
     if (!grow.empty()) {
         writeClusters(grow, {});
@@ -403,7 +440,8 @@ void FatVolume::replace(const DosPath& path, std::string_view data, std::uint8_t
     storage_->flush();
     // 2. The entries, the short one last; what follows them still reads as the end.
     const std::vector<RawEntry> set =
-        entrySet(*names, attributes, fresh.empty() ? 0 : fresh.front(), size, now);
+        entrySet(*names, attributes, fresh.empty() ? 0 : fresh.front(),
+                 folder ? 0 : static_cast<std::uint32_t>(data.size()), now);
     for (std::uint32_t i = 0; i < count; ++i)
         std::memcpy(dir.bytes.data() + std::size_t{start + i} * 32, set[i].data(), 32);
     std::uint32_t last = start + count - 1;

@@ -74,6 +74,8 @@ public:
                const DosTime& now);
     void remove(const DosPath& path);
     void clearAttributes(const DosPath& path, std::uint8_t bits);
+    // Makes the folder (its parent must be there); one that is there already is kept.
+    void makeFolder(const DosPath& path, const DosTime& now);
 
     // The files read since the last call count no more as part of the change (each is checked
     // with the files a change writes before its first write).
@@ -97,6 +99,10 @@ private:
     // The scan of the volume as it is now, made when none is kept.
     const VolumeScan& scan(char drive);
     std::vector<std::uint32_t> allocate(std::uint32_t count, const VolumeScan& scan);
+    // A new file (or folder) in `dir`, its names made from the path's last component.
+    void create(const DosPath& path, Directory& dir, std::string_view data,
+                std::uint8_t attributes, const DosTime& now, bool folder,
+                const VolumeScan& scan);
     void writeClusters(const std::vector<std::uint32_t>& clusters, std::string_view data);
     void link(const std::vector<std::uint32_t>& clusters);
     void markFreeUnknown();

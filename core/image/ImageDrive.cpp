@@ -351,6 +351,16 @@ void ImageDrive::kill(const DosPath& path) {
     }
 }
 
+void ImageDrive::makeFolder(const DosPath& path) {
+    Hold hold(*this, true);
+    try {
+        hold.volume().makeFolder(path, fat::dosTimeNow());
+    } catch (...) {
+        dropAll();
+        throw;
+    }
+}
+
 unsigned ImageDrive::getAttr(const DosPath& path) {
     Hold hold(*this, false);
     if (path.components.empty()) return Attr::Directory;

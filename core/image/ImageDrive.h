@@ -52,6 +52,8 @@ public:
     // the new one has taken its place.
     void replace(const DosPath& path, const std::string& data);
     void kill(const DosPath& path);
+    // Makes a folder, as a tool that fills an image needs (the program itself makes none).
+    void makeFolder(const DosPath& path);
     unsigned getAttr(const DosPath& path);
     void setAttrNormal(const DosPath& path);
     bool isFile(const DosPath& path);

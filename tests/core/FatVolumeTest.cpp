@@ -288,6 +288,25 @@ TEST_P(FatVolumeTest, AFullDiskRefusesAndAFullOneToTheLastClusterTakesIt) {
     EXPECT_EQ(check(), "clean");
 }
 
+TEST_P(FatVolumeTest, AToolMakesFoldersInsideFoldersAsWindowsWould) {
+    ImageDrive* drive = files->imageDrive(letter);
+    ASSERT_NE(drive, nullptr);
+    const auto at_ = [&](const std::string& rest) {
+        return parseDosPath(on(rest), letter, [](char) { return std::vector<std::string>{}; });
+    };
+    drive->makeFolder(at_("WINDOWS"));
+    drive->makeFolder(at_("WINDOWS\\Start Menu"));
+    drive->makeFolder(at_("WINDOWS")); // there already: kept
+    files->WriteWholeFile(on("WINDOWS\\Start Menu\\LOGOW.SYS"), pattern(2000, 14));
+    EXPECT_EQ(inImage("/WINDOWS/Start Menu/LOGOW.SYS"), pattern(2000, 14));
+    EXPECT_EQ(files->SubDirectories(on("WINDOWS\\")), std::vector<std::string>{"Start Menu"});
+    const std::string names = listed("/WINDOWS");
+    EXPECT_NE(names.find("::/WINDOWS/Start Menu"), std::string::npos) << names;
+    EXPECT_EQ(codeOf([&] { drive->makeFolder(at_("WINDOWS\\Start Menu\\LOGOW.SYS")); }),
+              ErrCode::FileExists);
+    EXPECT_EQ(check(), "clean");
+}
+
 std::string kindName(const ::testing::TestParamInfo<ImageKind>& info) {
     return info.param.name;
 }
