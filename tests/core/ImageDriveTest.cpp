@@ -4,8 +4,11 @@
 #include "tests/support/NoPrograms.h"
 #include "tests/support/TempSystem.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tavirel::test {
@@ -131,9 +134,12 @@ TEST_F(ImageDriveTest, AListingReadsTheFolderOnceNotOnceAFile) {
     EXPECT_EQ(listAll(), 60u);
     EXPECT_EQ(drive->folderReads(), listed) << "read again from what the listing kept";
     EXPECT_EQ(drive->volumeLoads(), loads);
-    // The same listing starts no program.
+    // The same listing, and a change, start no program.
     EXPECT_TRUE(withoutPrograms([&] {
         DriveRouter fresh(world.files(), world.program().string());
+        ChangeScope change(fresh);
+        fresh.FileCopy("C:\\MANY\\logo1.bmp", "C:\\MANY\\copy.bmp");
+        fresh.Kill("C:\\MANY\\copy.bmp");
         return fresh.ListHeads("C:\\MANY\\", "*.bmp", 54, "_Dmy").size() == 60 &&
                fresh.Dir("C:\\MANY\\*.bmp").size() == 60;
     }));
@@ -393,6 +399,41 @@ TEST_F(ImageDriveTest, RefusesToWriteAnImageAnEmulatorHoldsOpen) {
     files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\WINDOWS\\LOGOW.SYS");
     EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), encodeBitmap(logoBitmap(320, 32)));
     EXPECT_EQ(clean(), "clean");
+}
+
+// A FIFO where an image should be is refused at once: nothing waits for a writer that never
+// comes, neither a --drive, nor a drives/ entry, nor a FIFO put in place of a mapped image.
+TEST_F(ImageDriveTest, AFifoInPlaceOfAnImageIsRefusedAtOnce) {
+    const fs::path fifo = world.root() / "fifo.img";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, world.program() / "drives" / "f");
+    const fs::path swapped = world.root() / "swapped.img";
+    fs::copy_file(image, swapped);
+    files->mapDrive('G', swapped.string());
+    fs::remove(swapped);
+    ASSERT_EQ(::mkfifo(swapped.c_str(), 0600), 0);
+    // In a child, so that a hang shows as a failure instead of a test that never ends.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        bool ok = codeOf([&] { files->mapDrive('E', fifo.string()); }) ==
+                  ErrCode::DeviceUnavailable;
+        const auto drives = files->Drives();
+        for (const DriveInfo& drive : drives) ok = ok && !(drive.letter == 'F' && drive.ready);
+        ok = ok && codeOf([&] { files->Dir("F:\\*.*"); }) == ErrCode::DiskNotReady;
+        ok = ok && codeOf([&] { files->Dir("G:\\*.*"); }) == ErrCode::DeviceUnavailable;
+        ok = ok && codeOf([&] { files->WriteTextLines("G:\\A.TXT", {"a"}); }) ==
+                       ErrCode::DeviceUnavailable;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = -1;
+    for (int i = 0; i < 500 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
+        ::usleep(10000);
+    if (!WIFEXITED(status)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "a FIFO kept the drive waiting";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(ImageDriveTest, DriveOptionMapsFoldersAndImagesForThisRun) {
