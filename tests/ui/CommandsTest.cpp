@@ -468,7 +468,8 @@ TEST_F(CommandsTest, AnImageInUseIsRefusedWithTheReason) {
     const auto before = TempSystem::readBytes(image);
     const int fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    // A reader's lock: the image is read as before, and refused only where it is written.
+    ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
     const ProgramRun setCount = run({"set-count", "E:\\A.BMP", "3", "--drive", drive});
     const ProgramRun install = run({"install", "--drive", drive, "--start", "E:\\A.BMP"});
     ::close(fd);
