@@ -27,6 +27,14 @@ std::unique_ptr<ImageHost> systemImages(SystemFileServices& host,
 
 } // namespace
 
+std::string defaultProgramFolder() {
+#ifdef _WIN32
+    return Win32FileServices::executableDirectory();
+#else
+    return posix::programFolder();
+#endif
+}
+
 DriveRouter::DriveRouter(FileServices& host, ImageHost& images)
     : host_(host), imageHost_(images), current_(host.ProgramDirectory().front()) {}
 

@@ -13,6 +13,9 @@
 
 namespace tavirel {
 
+// The program's own folder as a host path, where the drives/ table lies on Linux.
+std::string defaultProgramFolder();
+
 // The file services the program uses: each drive goes to its own backend. A drive of the host
 // (a folder on Linux, the system's own drive on Windows) is served by the host's file
 // services; a drive that is a disk image (a drives/ entry that is a link to a regular file, or
@@ -28,9 +31,10 @@ class DriveRouter final : public FileServices {
 public:
     // Over any host file services, with what `images` says of the host's image files.
     DriveRouter(FileServices& host, ImageHost& images);
-    // Over the system's own file services; `programHostDir` holds the drives/ table on Linux.
+    // Over the system's own file services; `programHostDir` holds the drives/ table on Linux
+    // (the program's folder: posix::programFolder).
     explicit DriveRouter(SystemFileServices& host,
-                         std::string programHostDir = SystemFileServices::executableDirectory());
+                         std::string programHostDir = defaultProgramFolder());
     ~DriveRouter() override;
 
     // Maps `letter` to a host folder or a disk image for this run, before any drives/ entry.
