@@ -39,8 +39,7 @@ DriveRouter::DriveRouter(FileServices& host, ImageHost& images)
     : host_(host), imageHost_(images), current_(host.ProgramDirectory().front()) {}
 
 DriveRouter::DriveRouter(SystemFileServices& host, std::string programHostDir)
-    : ownImageHost_(systemImages(host, programHostDir)), host_(host),
-      imageHost_(*ownImageHost_),
+    : ownImageHost_(systemImages(host, programHostDir)), host_(host), imageHost_(*ownImageHost_),
       current_(host.ProgramDirectory().front()) {}
 
 DriveRouter::~DriveRouter() = default;
@@ -100,8 +99,8 @@ ImageDrive* DriveRouter::imageDrive(char letter) {
     return known.get();
 }
 
-std::vector<std::string> DriveRouter::unusableImages(
-    const std::function<std::string(const char*)>& translate) {
+std::vector<std::string>
+DriveRouter::unusableImages(const std::function<std::string(const char*)>& translate) {
     std::vector<std::string> problems;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         try {

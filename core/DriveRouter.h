@@ -73,8 +73,8 @@ public:
     // Why each drive whose drives/ entry is a disk image cannot be used ("D: ..."); the window
     // shows such a drive as not ready.
     // The causes are given in the language `translate` gives them in (as written: Japanese).
-    std::vector<std::string> unusableImages(
-        const std::function<std::string(const char*)>& translate = {});
+    std::vector<std::string>
+    unusableImages(const std::function<std::string(const char*)>& translate = {});
 
 private:
     DosPath full(const std::string& text) const;
@@ -90,7 +90,7 @@ private:
     std::map<char, bool> mappedFolders_;       // letters mapped to folders for this run
     std::map<char, std::unique_ptr<ImageDrive>> images_;
     std::map<char, std::pair<std::uint64_t, std::uint64_t>> seenImages_; // which file each
-                                                                        // drives/ image is
+                                                                         // drives/ image is
 };
 
 } // namespace tavirel

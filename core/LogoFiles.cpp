@@ -77,8 +77,8 @@ std::string InstallFailureText(const std::vector<InstallFailure>& failures,
         text += '\n';
         text += fillIn(perScreen, {window.Translate(screen), std::to_string(failure.code)});
         // Why, where the failure knows: the disk in use by another program, a broken file.
-        const std::string cause =
-            failure.error.causeText([&](const char* japanese) { return window.Translate(japanese); });
+        const std::string cause = failure.error.causeText(
+            [&](const char* japanese) { return window.Translate(japanese); });
         if (!cause.empty()) text += "\n" + cause;
     }
     return text;

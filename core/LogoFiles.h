@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Module1.h"
 #include "core/FileError.h"
+#include "core/Module1.h"
 #include "core/Wording.h"
 
 #include <array>

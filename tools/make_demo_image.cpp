@@ -26,8 +26,8 @@ int main(int argc, char* argv[]) {
              it != fs::recursive_directory_iterator(); ++it) {
             std::string dos = "C:";
             for (const fs::path& part : fs::relative(it->path(), from)) dos += "\\" + part.string();
-            const tavirel::DosPath path = tavirel::parseDosPath(
-                dos, 'C', [](char) { return std::vector<std::string>{}; });
+            const tavirel::DosPath path =
+                tavirel::parseDosPath(dos, 'C', [](char) { return std::vector<std::string>{}; });
             if (it->is_directory()) {
                 image->makeFolder(path);
             } else if (it->is_regular_file()) {

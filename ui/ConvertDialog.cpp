@@ -209,11 +209,12 @@ void ConvertDialog::save() {
     try {
         fs_.WriteWholeFile(path, logo_);
     } catch (const FileError& e) {
-        dialogs_.showMessage(
-            withCause(
-                tr("「%1」を保存できませんでした。（ErrCode=%2)").arg(text).arg(e.code()).toStdString(),
-                e),
-            title());
+        dialogs_.showMessage(withCause(tr("「%1」を保存できませんでした。（ErrCode=%2)")
+                                           .arg(text)
+                                           .arg(e.code())
+                                           .toStdString(),
+                                       e),
+                             title());
         return;
     }
     savedName_ = name;

@@ -21,8 +21,8 @@ void DriveList::fill(FileServices& fs) {
         // The volume label in brackets, as Windows 95 shows it; a drive without one shows
         // its letter alone.
         const QString label =
-            !d.ready          ? QCoreApplication::translate("DriveList", "%1: (準備ができていません)")
-                                    .arg(letter)
+            !d.ready
+                ? QCoreApplication::translate("DriveList", "%1: (準備ができていません)").arg(letter)
             : d.label.empty() ? QStringLiteral("%1:").arg(letter)
                               : QStringLiteral("%1: [%2]").arg(letter, displayName(d.label));
         addItem(label, QChar(d.letter));

@@ -8,8 +8,8 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QTranslator>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <cstdio>
 
 namespace tavirel {

@@ -57,9 +57,8 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
         try {
             RestoreLogoFile(files, session.m, slot);
         } catch (const FileError& e) {
-            status =
-                args.failure(target, e, "could not be put back" +
-                                            (e.cause() ? "" : ": " + reasonFor(e.code())));
+            status = args.failure(
+                target, e, "could not be put back" + (e.cause() ? "" : ": " + reasonFor(e.code())));
         }
     }
     return status;

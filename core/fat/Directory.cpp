@@ -62,8 +62,7 @@ void parseDirectory(Directory& dir, bool isRoot, bool fat32) {
             }
             expect = order;
             std::u16string& piece = parts[order - 1];
-            for (const std::size_t at : kUnitAt)
-                piece += static_cast<char16_t>(le16(e + at));
+            for (const std::size_t at : kUnitAt) piece += static_cast<char16_t>(le16(e + at));
             continue;
         }
         ShortName shortName;
@@ -79,7 +78,8 @@ void parseDirectory(Directory& dir, bool isRoot, bool fat32) {
             forget();
             continue;
         }
-        const bool dots = std::memcmp(e, ".          ", 11) == 0 || std::memcmp(e, "..         ", 11) == 0;
+        const bool dots =
+            std::memcmp(e, ".          ", 11) == 0 || std::memcmp(e, "..         ", 11) == 0;
         if (dots || e[0] == ' ') {
             forget();
             continue;

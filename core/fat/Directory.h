@@ -22,8 +22,8 @@ inline constexpr std::uint8_t LongName = 0x0F;
 
 // One file or folder of a directory: its short entry and the long name before it.
 struct DirEntry {
-    std::string name;      // as handed around (Names.h)
-    std::string shortText; // the short name, case bits applied
+    std::string name;                    // as handed around (Names.h)
+    std::string shortText;               // the short name, case bits applied
     std::string foldedName, foldedShort; // both folded for comparing (Names.h)
     ShortName shortName{};
     bool hasLong = false;

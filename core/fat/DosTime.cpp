@@ -16,8 +16,9 @@ DosTime dosTime(std::time_t when) {
     }
     const int year = local.tm_year + 1900;
     if (year < 1980) return {};
-    if (year > 2107) return {static_cast<std::uint16_t>((127 << 9) | (12 << 5) | 31),
-                             static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29), 199};
+    if (year > 2107)
+        return {static_cast<std::uint16_t>((127 << 9) | (12 << 5) | 31),
+                static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29), 199};
     DosTime out;
     out.date = static_cast<std::uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) |
                                           local.tm_mday);

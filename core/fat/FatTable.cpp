@@ -8,8 +8,7 @@
 namespace tavirel::fat {
 
 FatTable::FatTable(const Geometry& geometry, std::string name)
-    : g_(geometry), name_(std::move(name)),
-      bytes_(static_cast<std::size_t>(geometry.fatBytes())),
+    : g_(geometry), name_(std::move(name)), bytes_(static_cast<std::size_t>(geometry.fatBytes())),
       loaded_(geometry.fatSectors, false), isDirty_(geometry.fatSectors, false) {
     switch (g_.fatBits) {
     case 12:

@@ -22,8 +22,7 @@ std::vector<std::string> parentOf(const std::vector<std::string>& components) {
 }
 
 [[noreturn]] void refuse(const VolumeScan::Problem& problem, int code = ErrCode::DeviceIO) {
-    throw FileError(code, problem.path, VolumeScan::cause(problem),
-                    VolumeScan::causeArgs(problem));
+    throw FileError(code, problem.path, VolumeScan::cause(problem), VolumeScan::causeArgs(problem));
 }
 
 // Runs of consecutive clusters, as (first index, count), so that each run is one read or write.
@@ -84,8 +83,8 @@ Directory& FatVolume::load(std::uint32_t firstCluster, const std::string& shown)
         dir.clusters = chain.clusters;
         dir.bytes.resize(dir.clusters.size() * g_.clusterBytes());
         forRuns(dir.clusters, 0, dir.clusters.size(), [&](std::size_t i, std::size_t n) {
-            storage_->read(g_.clusterOffset(dir.clusters[i]), dir.bytes.data() + i * g_.clusterBytes(),
-                           n * g_.clusterBytes());
+            storage_->read(g_.clusterOffset(dir.clusters[i]),
+                           dir.bytes.data() + i * g_.clusterBytes(), n * g_.clusterBytes());
         });
     }
     reparse(dir);
@@ -93,7 +92,8 @@ Directory& FatVolume::load(std::uint32_t firstCluster, const std::string& shown)
 }
 
 void FatVolume::reparse(Directory& dir) {
-    const bool root = dir.firstCluster == 0 || (g_.fatBits == 32 && dir.firstCluster == g_.rootCluster);
+    const bool root =
+        dir.firstCluster == 0 || (g_.fatBits == 32 && dir.firstCluster == g_.rootCluster);
     parseDirectory(dir, root, g_.fatBits == 32);
 }
 
@@ -157,7 +157,8 @@ std::string FatVolume::read(const DosPath& path, const DirEntry& file, std::uint
     // What a change reads is checked with what it writes, before the first write.
     if (const Directory* dir = folderOf(parentOf(path.components)))
         read_.push_back({dir->firstCluster, file.slot});
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, file.size - offset));
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(n, file.size - offset));
     const std::uint64_t cb = g_.clusterBytes();
     std::string out(count, '\0');
     const std::size_t first = static_cast<std::size_t>(offset / cb);
@@ -419,9 +420,8 @@ void FatVolume::create(const DosPath& path, Directory& dir, std::string_view dat
         dots.shortName[0] = '.';
         const RawEntry self = entrySet(dots, FatAttr::Directory, fresh.front(), 0, now).back();
         dots.shortName[1] = '.';
-        const RawEntry up = entrySet(dots, FatAttr::Directory, parentIsRoot ? 0 : dir.firstCluster,
-                                     0, now)
-                                .back();
+        const RawEntry up =
+            entrySet(dots, FatAttr::Directory, parentIsRoot ? 0 : dir.firstCluster, 0, now).back();
         std::memcpy(first.data(), self.data(), 32);
         std::memcpy(first.data() + 32, up.data(), 32);
         writeClusters(fresh, first);
@@ -464,7 +464,8 @@ void FatVolume::patch(const DosPath& path, std::uint64_t offset, const void* dat
     scanFor(path, dir, &file);
     if (offset >= file.size || n == 0) return;
     const std::vector<std::uint32_t> clusters = checkedChain(path, file);
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, file.size - offset));
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(n, file.size - offset));
     const std::uint64_t cb = g_.clusterBytes();
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     for (std::uint64_t at = offset; at < offset + count;) {
@@ -491,7 +492,8 @@ void FatVolume::remove(const DosPath& path) {
     dir.bytes[std::size_t{file.slot} * 32] = 0xE5;
     writeSlots(dir, file.slot, file.slot);
     if (file.firstSlot < file.slot) {
-        for (std::uint32_t s = file.firstSlot; s < file.slot; ++s) dir.bytes[std::size_t{s} * 32] = 0xE5;
+        for (std::uint32_t s = file.firstSlot; s < file.slot; ++s)
+            dir.bytes[std::size_t{s} * 32] = 0xE5;
         writeSlots(dir, file.firstSlot, file.slot - 1);
     }
     storage_->flush();

@@ -9,8 +9,8 @@
 #include "core/fat/Storage.h"
 
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,9 +100,8 @@ private:
     const VolumeScan& scan(char drive);
     std::vector<std::uint32_t> allocate(std::uint32_t count, const VolumeScan& scan);
     // A new file (or folder) in `dir`, its names made from the path's last component.
-    void create(const DosPath& path, Directory& dir, std::string_view data,
-                std::uint8_t attributes, const DosTime& now, bool folder,
-                const VolumeScan& scan);
+    void create(const DosPath& path, Directory& dir, std::string_view data, std::uint8_t attributes,
+                const DosTime& now, bool folder, const VolumeScan& scan);
     void writeClusters(const std::vector<std::uint32_t>& clusters, std::string_view data);
     void link(const std::vector<std::uint32_t>& clusters);
     void markFreeUnknown();

@@ -15,19 +15,18 @@ struct Geometry {
     std::uint32_t sectorsPerCluster = 0;
     std::uint32_t reservedSectors = 0;
     std::uint32_t fatCount = 0;
-    std::uint32_t fatSectors = 0;      // of one copy
-    std::uint32_t rootEntries = 0;     // FAT12 and FAT16: the fixed root folder's entries
+    std::uint32_t fatSectors = 0;  // of one copy
+    std::uint32_t rootEntries = 0; // FAT12 and FAT16: the fixed root folder's entries
     std::uint64_t totalSectors = 0;
-    std::uint32_t clusterCount = 0;    // data clusters: numbers 2 .. clusterCount + 1
-    std::uint32_t rootCluster = 0;     // FAT32: the root folder's first cluster
-    std::uint32_t fsInfoSector = 0;    // FAT32: 0 when the volume has no usable FSInfo
-    std::uint32_t activeFat = 0;       // the copy that is read
-    std::string bootLabel;             // the boot sector's label, empty for "NO NAME"
+    std::uint32_t clusterCount = 0; // data clusters: numbers 2 .. clusterCount + 1
+    std::uint32_t rootCluster = 0;  // FAT32: the root folder's first cluster
+    std::uint32_t fsInfoSector = 0; // FAT32: 0 when the volume has no usable FSInfo
+    std::uint32_t activeFat = 0;    // the copy that is read
+    std::string bootLabel;          // the boot sector's label, empty for "NO NAME"
 
     std::uint32_t clusterBytes() const { return bytesPerSector * sectorsPerCluster; }
     std::uint64_t fatOffset(std::uint32_t copy) const {
-        return (std::uint64_t{reservedSectors} + std::uint64_t{copy} * fatSectors) *
-               bytesPerSector;
+        return (std::uint64_t{reservedSectors} + std::uint64_t{copy} * fatSectors) * bytesPerSector;
     }
     std::uint64_t fatBytes() const { return std::uint64_t{fatSectors} * bytesPerSector; }
     std::uint64_t rootOffset() const { return fatOffset(fatCount); }

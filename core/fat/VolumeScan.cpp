@@ -84,9 +84,8 @@ void VolumeScan::walkFolder(std::uint32_t firstCluster, const std::string& path,
         }
         const std::size_t file = objects_.size();
         objects_.push_back({below, false, fileKey(firstCluster, e.slot)});
-        const std::uint32_t needed =
-            static_cast<std::uint32_t>((std::uint64_t{e.size} + g.clusterBytes() - 1) /
-                                       g.clusterBytes());
+        const std::uint32_t needed = static_cast<std::uint32_t>(
+            (std::uint64_t{e.size} + g.clusterBytes() - 1) / g.clusterBytes());
         const Chain chain = followChain(volume_.fat_, g, e.firstCluster, needed);
         mark(file, chain);
         if (chain.fault != ChainFault::None) fault(file, chain.fault);

@@ -127,8 +127,10 @@ void ImageDrive::dropAll() {
 
 void ImageDrive::acquire(bool write) {
     const bool inChange = changeDepth_ > 0;
-    ImageFile::Lock need = (inChange || write) ? ImageFile::Lock::Exclusive : ImageFile::Lock::Shared;
-    if (file_ && held_ && (*held_ == ImageFile::Lock::Exclusive || need == ImageFile::Lock::Shared)) {
+    ImageFile::Lock need =
+        (inChange || write) ? ImageFile::Lock::Exclusive : ImageFile::Lock::Shared;
+    if (file_ && held_ &&
+        (*held_ == ImageFile::Lock::Exclusive || need == ImageFile::Lock::Shared)) {
         if (write && !file_->writable())
             throw FileError(ErrCode::PermissionDenied, imageHost_,
                             TAVIREL_TEXT("core", "%1 に書き込めません（書き込みの許されていない"
@@ -232,9 +234,10 @@ const fat::DirEntry& ImageDrive::sameFile(fat::FatVolume& volume, const DosPath&
                                           const Snapshot& snapshot) {
     const fat::DirEntry& e = regularFile(volume, path);
     if (e.firstCluster != snapshot.firstCluster || e.size != snapshot.size)
-        throw FileError(ErrCode::DeviceIO, path.text(),
-                        TAVIREL_TEXT("core", "%1 が読み書きの途中で他のプログラムに変えられました。"),
-                        {path.text()});
+        throw FileError(
+            ErrCode::DeviceIO, path.text(),
+            TAVIREL_TEXT("core", "%1 が読み書きの途中で他のプログラムに変えられました。"),
+            {path.text()});
     return e;
 }
 

@@ -75,7 +75,8 @@ bool startsWith(const Bytes& b, std::size_t at, const char* text) {
 Bytes readAt(fat::Storage& file, std::uint64_t offset, std::size_t n) {
     Bytes out(n, 0);
     if (offset >= file.size()) return out;
-    const auto available = static_cast<std::size_t>(std::min<std::uint64_t>(n, file.size() - offset));
+    const auto available =
+        static_cast<std::size_t>(std::min<std::uint64_t>(n, file.size() - offset));
     file.read(offset, out.data(), available);
     return out;
 }
@@ -171,7 +172,8 @@ ImageVolume probeImage(fat::Storage& file, const std::string& name) {
         const std::uint64_t data = le32(head, 344);
         const std::uint64_t disk = le64(head, 368);
         const std::uint64_t held = data < size ? size - data : 0;
-        if (disk > held) refuse(name, kContainerShort, {std::to_string(disk), std::to_string(held)});
+        if (disk > held)
+            refuse(name, kContainerShort, {std::to_string(disk), std::to_string(held)});
         return probeRaw(file, name, data, disk ? disk : held, "fixed VDI");
     }
     if (size >= 1024) {

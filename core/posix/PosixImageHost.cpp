@@ -166,8 +166,7 @@ void PosixImageHost::mapFolder(char letter, const std::string& path) {
     host_.mapDrive(letter, path);
 }
 
-void PosixImageHost::writeFile(const std::string& dosPath, const std::string& data,
-                               CopyMode mode) {
+void PosixImageHost::writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) {
     writeHostFile(host_.hostPath(dosPath), data, mode, dosPath);
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 std::wstring wide(const std::string& utf8) {
     if (utf8.empty()) return {};
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                        nullptr, 0);
+    const int n =
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
     if (n > 0)
         ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(),
@@ -28,8 +28,8 @@ std::string narrow(const std::wstring& text) {
                                         nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
     if (n > 0)
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                              n, nullptr, nullptr);
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                              nullptr, nullptr);
     return out;
 }
 
@@ -203,8 +203,7 @@ void Win32ImageHost::mapFolder(char, const std::string& path) {
                     {path});
 }
 
-void Win32ImageHost::writeFile(const std::string& dosPath, const std::string& data,
-                               CopyMode mode) {
+void Win32ImageHost::writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) {
     if (mode == CopyMode::NoReplace && host_.FindFirstFileA(dosPath) >= 0)
         throw FileError(ErrCode::FileExists, dosPath);
     host_.WriteWholeFile(dosPath, std::vector<std::uint8_t>(data.begin(), data.end()));

@@ -60,7 +60,8 @@ TEST_F(DamagedImageTest, AVolumeLargerThanItsContainerIsRefused) {
     images::run({"mkfs.vfat", "-F", "16", "--offset", "22528", images::hostName(disk)});
     const auto claim = [](const fs::path& image, std::uint64_t at, std::uint32_t sectors) {
         std::string total(4, '\0');
-        for (int i = 0; i < 4; ++i) total[static_cast<std::size_t>(i)] = static_cast<char>(sectors >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            total[static_cast<std::size_t>(i)] = static_cast<char>(sectors >> (8 * i));
         images::putBytes(image, at + 19, std::string(2, '\0'));
         images::putBytes(image, at + 32, total);
     };
@@ -135,7 +136,8 @@ protected:
         l = images::layout(image, at);
         cluster = l.bytesPerSector * l.sectorsPerCluster;
         for (const char* name : {"LOGO.SYS", "OTHER.BMP", "THIRD.BMP"}) {
-            TempSystem::writeBytes(host / name, pattern(cluster * 3, static_cast<std::uint8_t>(name[0])));
+            TempSystem::writeBytes(host / name,
+                                   pattern(cluster * 3, static_cast<std::uint8_t>(name[0])));
             images::copyIn(image, at, host / name, std::string("/") + name);
         }
     }
@@ -155,7 +157,8 @@ protected:
             {"install", [&] { files.FileCopy(dosPath(source, "new.bmp"), on("LOGO.SYS")); }},
             {"restore", [&] { files.Kill(on("LOGO.SYS")); }},
             {"attributes", [&] { files.SetAttrNormal(on("LOGO.SYS")); }},
-            {"in a change", [&] {
+            {"in a change",
+             [&] {
                  ChangeScope change(files);
                  files.FileCopy(on("LOGO.SYS"), on("LOGO.BMP"));
                  files.FileCopy(dosPath(source, "new.bmp"), on("LOGO.SYS"));

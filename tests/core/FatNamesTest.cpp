@@ -75,15 +75,15 @@ TEST(FatNamesTest, ANameInCodePage932IsAShortNameOfItsBytes) {
     // 0xE5 starts a deleted entry: it is stored as 0x05.
     EXPECT_EQ(makeNames("\xe5\x40.BMP", none)->shortName[0], 0x05);
     // Not a short name, and not UTF-8: nothing can be made of it.
-    for (const char* bad : {"\x83\x65\x83\x58\x83\x67\x83\x65\x83.BMP", "\x83.BMP", "\x83\x65.BMPS",
-                            "\x83\x65.B.P"})
+    for (const char* bad :
+         {"\x83\x65\x83\x58\x83\x67\x83\x65\x83.BMP", "\x83.BMP", "\x83\x65.BMPS", "\x83\x65.B.P"})
         EXPECT_FALSE(makeNames(bad, none)) << bad;
 }
 
 TEST(FatNamesTest, NamesNoDosPathCanHoldAreRefused) {
     const auto none = [](const ShortName&) { return false; };
-    for (const char* bad : {"", ".", "..", "a*b", "a?b", "a:b", "a\\b", "a/b", "a|b", "a\"b",
-                            "a<b", "a>b", "tab\there", "dot.", "space "})
+    for (const char* bad : {"", ".", "..", "a*b", "a?b", "a:b", "a\\b", "a/b", "a|b", "a\"b", "a<b",
+                            "a>b", "tab\there", "dot.", "space "})
         EXPECT_FALSE(makeNames(bad, none)) << "[" << bad << "]";
     EXPECT_FALSE(makeNames(std::string(256, 'a'), none)) << "longer than 255";
     EXPECT_TRUE(makeNames(std::string(255, 'a'), none));

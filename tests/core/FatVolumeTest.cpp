@@ -60,10 +60,9 @@ int codeOf(const std::function<void()>& f) {
 
 // The attribute letters mattrib prints before a file's name ("A", "R", "H", "S").
 std::string attributesOf(const fs::path& image, std::uint64_t at, const std::string& path) {
-    const std::string line = images::run({"mattrib", "-i",
-                                          images::hostName(image) + "@@" + std::to_string(at),
-                                          "::" + path},
-                                         {}, nullptr, true);
+    const std::string line = images::run(
+        {"mattrib", "-i", images::hostName(image) + "@@" + std::to_string(at), "::" + path}, {},
+        nullptr, true);
     std::string letters;
     for (const char c : line.substr(0, line.find("::")))
         if (c != ' ') letters += c;
@@ -126,8 +125,8 @@ TEST_P(FatVolumeTest, NewFilesGetLongAndShortNamesAndReadBackWhole) {
 }
 
 TEST_P(FatVolumeTest, AReplaceKeepsTheNamesCaseBitsAttributesAndWritesTheTime) {
-    put("night.bmp", pattern(700, 4));  // a long name that only differs in case
-    put("lower.bmp", pattern(800, 5));  // a short name with NT lower-case bits
+    put("night.bmp", pattern(700, 4)); // a long name that only differs in case
+    put("lower.bmp", pattern(800, 5)); // a short name with NT lower-case bits
     put("Mixed Name.bmp", pattern(900, 6));
     images::attrib(image, at, "-a", "/lower.bmp");
     const std::time_t before = std::time(nullptr);
@@ -188,12 +187,11 @@ TEST_P(FatVolumeTest, ShiftJisShortNamesAreHandedAroundAsTheirBytes) {
 }
 
 TEST_P(FatVolumeTest, AFragmentedFileIsWrittenIntoTheGapsAndReadBack) {
-    const std::uint32_t cluster = images::layout(image, at).bytesPerSector *
-                                  images::layout(image, at).sectorsPerCluster;
+    const std::uint32_t cluster =
+        images::layout(image, at).bytesPerSector * images::layout(image, at).sectorsPerCluster;
     for (int i = 0; i < 6; ++i)
         put("F" + std::to_string(i) + ".BIN", pattern(cluster * 2, static_cast<std::uint8_t>(i)));
-    for (int i = 0; i < 6; i += 2)
-        files->Kill(on("F" + std::to_string(i) + ".BIN"));
+    for (int i = 0; i < 6; i += 2) files->Kill(on("F" + std::to_string(i) + ".BIN"));
     const images::Layout l = images::layout(image, at);
     if (l.fatBits == 32) {
         // FAT32 goes on from where its last writer left off (the FSInfo hint); a volume whose
@@ -212,8 +210,8 @@ TEST_P(FatVolumeTest, AFragmentedFileIsWrittenIntoTheGapsAndReadBack) {
     EXPECT_EQ(inImage("/FRAG.BIN"), data);
     std::uint32_t c = images::firstCluster(image, l, "FRAG    BIN");
     int runs = 1;
-    for (std::uint32_t next = images::fatEntry(image, l, c); next < 0x0FFFFFF0u && next != 0xFFF &&
-                                                              next != 0xFFFF;
+    for (std::uint32_t next = images::fatEntry(image, l, c);
+         next < 0x0FFFFFF0u && next != 0xFFF && next != 0xFFFF;
          c = next, next = images::fatEntry(image, l, c))
         if (next != c + 1) ++runs;
     EXPECT_GE(runs, 3) << "the file lies in the gaps the deleted files left";
@@ -228,7 +226,8 @@ TEST_P(FatVolumeTest, AFolderGrowsForManyLongNames) {
     std::vector<std::string> made;
     for (int i = 0; i < 60; ++i) {
         made.push_back("A rather long logo name number " + std::to_string(i) + ".bmp");
-        files->WriteWholeFile(on("LOGOS\\" + made.back()), pattern(100, static_cast<std::uint8_t>(i)));
+        files->WriteWholeFile(on("LOGOS\\" + made.back()),
+                              pattern(100, static_cast<std::uint8_t>(i)));
     }
     const std::string names = listed("/LOGOS");
     for (std::size_t i = 0; i < made.size(); ++i) {
@@ -272,7 +271,8 @@ TEST_P(FatVolumeTest, AFullDiskRefusesAndAFullOneToTheLastClusterTakesIt) {
     const std::uint64_t free = std::stoull(digits) / cluster;
     ASSERT_GT(free, 8u);
     const std::uint64_t fill = (free - 4) * cluster;
-    files->WriteWholeFile(on("FILL.BIN"), std::vector<std::uint8_t>(static_cast<std::size_t>(fill), 7));
+    files->WriteWholeFile(on("FILL.BIN"),
+                          std::vector<std::uint8_t>(static_cast<std::size_t>(fill), 7));
     // Four clusters are left: a file of five is refused, the old one kept, nothing lost.
     const auto before = inImage("/OLD.SYS");
     EXPECT_EQ(codeOf([&] { files->WriteWholeFile(on("OLD.SYS"), pattern(cluster * 5, 1)); }),

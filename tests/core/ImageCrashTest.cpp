@@ -100,7 +100,8 @@ TEST(ImageCrashTest, AKillDuringAReplaceLeavesTheOldOrTheNewFileWhole) {
         files.FileCopy("D:\\v2.bmp", "C:\\LOGO.SYS");
         ASSERT_EQ(images::readOut(image.path, image.at, "/LOGO.SYS"), versions[2]);
         ASSERT_NE(images::fsck(image.path, image.at, &report), images::Check::Damaged)
-            << "writing after kill " << kill << ":\n" << report;
+            << "writing after kill " << kill << ":\n"
+            << report;
     }
     std::printf("200 kills: %d clean, %d with lost clusters only; LOGO.SYS still the old one "
                 "%d times, a new one %d times\n",

@@ -415,8 +415,8 @@ TEST_F(ImageDriveTest, AFifoInPlaceOfAnImageIsRefusedAtOnce) {
     // In a child, so that a hang shows as a failure instead of a test that never ends.
     const pid_t child = ::fork();
     if (child == 0) {
-        bool ok = codeOf([&] { files->mapDrive('E', fifo.string()); }) ==
-                  ErrCode::DeviceUnavailable;
+        bool ok =
+            codeOf([&] { files->mapDrive('E', fifo.string()); }) == ErrCode::DeviceUnavailable;
         const auto drives = files->Drives();
         for (const DriveInfo& drive : drives) ok = ok && !(drive.letter == 'F' && drive.ready);
         ok = ok && codeOf([&] { files->Dir("F:\\*.*"); }) == ErrCode::DiskNotReady;
@@ -426,8 +426,7 @@ TEST_F(ImageDriveTest, AFifoInPlaceOfAnImageIsRefusedAtOnce) {
         ::_exit(ok ? 0 : 1);
     }
     int status = -1;
-    for (int i = 0; i < 500 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
-        ::usleep(10000);
+    for (int i = 0; i < 500 && ::waitpid(child, &status, WNOHANG) == 0; ++i) ::usleep(10000);
     if (!WIFEXITED(status)) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);

@@ -26,8 +26,8 @@ public:
         Exclusive, // an OFD write lock and flock on Linux, LockFileEx on Windows
         Shared,    // their shared forms
 #ifndef _WIN32
-        FlockOnly,  // flock alone, as some programs lock
-        QemuStyle,  // OFD read locks on a few bytes, as QEMU takes on a running machine's disk
+        FlockOnly, // flock alone, as some programs lock
+        QemuStyle, // OFD read locks on a few bytes, as QEMU takes on a running machine's disk
 #endif
     };
 
@@ -52,9 +52,9 @@ public:
         }
         const bool ofd = kind == FlockOnly || ::fcntl(fd_, F_OFD_SETLK, &range) == 0;
         const bool flocked =
-            kind == QemuStyle || ::flock(fd_, (kind == Exclusive || kind == FlockOnly ? LOCK_EX
-                                                                                      : LOCK_SH) |
-                                                  LOCK_NB) == 0;
+            kind == QemuStyle ||
+            ::flock(fd_, (kind == Exclusive || kind == FlockOnly ? LOCK_EX : LOCK_SH) | LOCK_NB) ==
+                0;
         taken_ = fd_ >= 0 && ofd && flocked;
 #endif
     }
@@ -67,10 +67,14 @@ public:
     }
     ForeignLock(const ForeignLock&) = delete;
     ForeignLock& operator=(const ForeignLock&) = delete;
-    bool taken() const { return taken_; }
+    bool taken() const {
+        return taken_;
+    }
 
     // Whether another program could take an exclusive lock now.
-    static bool free(const fs::path& image) { return ForeignLock(image, Exclusive).taken(); }
+    static bool free(const fs::path& image) {
+        return ForeignLock(image, Exclusive).taken();
+    }
 
 private:
 #ifdef _WIN32

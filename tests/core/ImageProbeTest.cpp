@@ -1,5 +1,5 @@
-#include "core/FileError.h"
 #include "core/image/ImageProbe.h"
+#include "core/FileError.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/FileStorage.h"
 #include "tests/support/TempSystem.h"

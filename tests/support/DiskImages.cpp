@@ -22,8 +22,7 @@ namespace tavirel::test::images {
 
 namespace {
 
-std::string readAll(const fs::path& path, std::uint64_t from = 0,
-                    std::uint64_t most = UINT64_MAX) {
+std::string readAll(const fs::path& path, std::uint64_t from = 0, std::uint64_t most = UINT64_MAX) {
     std::ifstream in(path, std::ios::binary);
     const auto size = fs::file_size(path);
     const std::uint64_t n = from < size ? std::min<std::uint64_t>(size - from, most) : 0;
@@ -115,12 +114,10 @@ std::string run(const std::vector<std::string>& argv, const std::string& input, 
     const std::string unixDir = unixName(dir);
     std::string line;
     for (const std::string& arg : argv) line += quoted(arg) + " ";
-    writeAll(dir / "run.sh", "cd " + quoted(unixDir) +
-                                 "\nexport MTOOLS_SKIP_CHECK=1 LC_ALL=C.UTF-8 MTOOLSRC=" +
-                                 quoted(unixName(scratch().dir() /
-                                                 (codePage932 ? "mtoolsrc932" : "mtoolsrc"))) +
-                                 "\n" + line +
-                                 "<in >out 2>err\necho $? >status.new && mv status.new status\n");
+    writeAll(dir / "run.sh",
+             "cd " + quoted(unixDir) + "\nexport MTOOLS_SKIP_CHECK=1 LC_ALL=C.UTF-8 MTOOLSRC=" +
+                 quoted(unixName(scratch().dir() / (codePage932 ? "mtoolsrc932" : "mtoolsrc"))) +
+                 "\n" + line + "<in >out 2>err\necho $? >status.new && mv status.new status\n");
     startHost({"/bin/sh", unixName(dir / "run.sh")});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!fs::exists(dir / "status")) {
@@ -153,10 +150,9 @@ std::string run(const std::vector<std::string>& argv, const std::string& input, 
     const fs::path out = scratch().dir() / ("out" + std::to_string(runs++));
     writeAll(in, input);
     writeAll(out, "");
-    std::vector<std::string> env{"MTOOLS_SKIP_CHECK=1", "LC_ALL=C.UTF-8",
-                                 "MTOOLSRC=" + (scratch().dir() /
-                                                 (codePage932 ? "mtoolsrc932" : "mtoolsrc"))
-                                                    .string()};
+    std::vector<std::string> env{
+        "MTOOLS_SKIP_CHECK=1", "LC_ALL=C.UTF-8",
+        "MTOOLSRC=" + (scratch().dir() / (codePage932 ? "mtoolsrc932" : "mtoolsrc")).string()};
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "LC_ALL=", 7) != 0 && std::strncmp(*e, "MTOOLSRC=", 9) != 0)
             env.emplace_back(*e);
@@ -246,7 +242,7 @@ fs::path vdiAround(const fs::path& raw, const fs::path& path, bool fixed) {
     put(64, 0xBEDA107F, 4);
     put(68, 0x00010001, 4);
     put(76, fixed ? 2 : 1, 4);
-    put(344, 4096, 4);       // data offset
+    put(344, 4096, 4);        // data offset
     put(368, disk.size(), 8); // disk size
     writeAll(path, header + disk);
     return path;
@@ -296,11 +292,14 @@ Check checkFile(const fs::path& file, std::string& report) {
     std::istringstream lines(report);
     std::string line;
     while (std::getline(lines, line)) {
-        static const char* const kHarmless[] = {
-            "fsck.fat ",          "Reclaimed ",       "Free cluster summary ",
-            "FATs differ but appear to be intact", "  Using first FAT",
-            "Leaving filesystem unchanged",        "Checking free cluster summary",
-            "  Auto-correcting"};
+        static const char* const kHarmless[] = {"fsck.fat ",
+                                                "Reclaimed ",
+                                                "Free cluster summary ",
+                                                "FATs differ but appear to be intact",
+                                                "  Using first FAT",
+                                                "Leaving filesystem unchanged",
+                                                "Checking free cluster summary",
+                                                "  Auto-correcting"};
         bool harmless = line.empty() || line.find(" files, ") != std::string::npos;
         for (const char* h : kHarmless) harmless = harmless || line.rfind(h, 0) == 0;
         if (!harmless) return Check::Damaged;
@@ -368,7 +367,8 @@ Layout layout(const fs::path& image, std::uint64_t offset) {
     l.rootEntries = le(b, 17, 2);
     l.totalSectors = le(b, 19, 2) ? le(b, 19, 2) : le(b, 32, 4);
     l.fatSectors = le(b, 22, 2) ? le(b, 22, 2) : le(b, 36, 4);
-    if (l.bytesPerSector == 0 || l.sectorsPerCluster == 0) throw std::runtime_error("no FAT volume");
+    if (l.bytesPerSector == 0 || l.sectorsPerCluster == 0)
+        throw std::runtime_error("no FAT volume");
     const std::uint64_t data = l.reserved + std::uint64_t{l.fats} * l.fatSectors +
                                (std::uint64_t{l.rootEntries} * 32) / l.bytesPerSector;
     const std::uint64_t clusters = (l.totalSectors - data) / l.sectorsPerCluster;
@@ -390,8 +390,8 @@ std::uint32_t fatEntry(const fs::path& image, const Layout& l, std::uint32_t clu
     }
 }
 
-void setFatEntry(const fs::path& image, const Layout& l, std::uint32_t cluster,
-                 std::uint32_t value, int onlyCopy) {
+void setFatEntry(const fs::path& image, const Layout& l, std::uint32_t cluster, std::uint32_t value,
+                 int onlyCopy) {
     for (std::uint32_t copy = 0; copy < l.fats; ++copy) {
         if (onlyCopy >= 0 && copy != static_cast<std::uint32_t>(onlyCopy)) continue;
         std::uint64_t at = 0;

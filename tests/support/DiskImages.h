@@ -76,11 +76,10 @@ struct Layout {
     std::uint32_t fatSectors = 0, rootEntries = 0, fatBits = 0;
     std::uint64_t totalSectors = 0;
     std::uint64_t fatAt(std::uint32_t copy) const {
-        return offset + (std::uint64_t{reserved} + std::uint64_t{copy} * fatSectors) * bytesPerSector;
+        return offset +
+               (std::uint64_t{reserved} + std::uint64_t{copy} * fatSectors) * bytesPerSector;
     }
-    std::uint64_t dataAt() const {
-        return fatAt(fats) + std::uint64_t{rootEntries} * 32;
-    }
+    std::uint64_t dataAt() const { return fatAt(fats) + std::uint64_t{rootEntries} * 32; }
 };
 Layout layout(const fs::path& image, std::uint64_t offset);
 std::uint32_t fatEntry(const fs::path& image, const Layout& l, std::uint32_t cluster);
