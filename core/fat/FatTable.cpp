@@ -115,6 +115,8 @@ void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
 }
 
 bool FatTable::copiesAgree() {
+    // Once alike, the copies stay alike: every change is written to each of them.
+    if (alike_) return true;
     loadAll();
     bool agree = true;
     std::vector<std::uint8_t> other(bytes_.size());
@@ -134,6 +136,8 @@ bool FatTable::copiesAgree() {
             }
         }
     }
+    alike_ = agree;
+    checked_ = true;
     return agree;
 }
 
@@ -153,6 +157,8 @@ void FatTable::writeChanges() {
     }
     for (const std::uint64_t s : dirty_) isDirty_[s] = false;
     dirty_.clear();
+    // What copiesAgree found different has now been written alike too.
+    if (checked_) alike_ = true;
 }
 
 std::uint32_t FatTable::countFree() {

@@ -46,6 +46,8 @@ private:
     std::vector<bool> loaded_;
     std::vector<std::uint64_t> dirty_; // sectors, in the order they changed
     std::vector<bool> isDirty_;
+    bool checked_ = false; // copiesAgree has compared the copies
+    bool alike_ = false;   // and they are alike, or made alike since
     std::uint32_t endMin_;
     std::uint32_t endMark_;
 };

@@ -128,9 +128,21 @@ TEST(ImageCrashTest, TwoWritersForThirtySecondsLoseNothing) {
     for (int w = 0; w < 2; ++w) {
         writers[w] = inChild([&, w] {
             DriveRouter files(world.files(), world.program().string());
-            files.mapDrive('C', image.string());
             int done = 0, refused = 0;
+            // Mapping the drive reads it, which the other writer's change may hold up too.
+            for (bool mapped = false; !mapped;) {
+                try {
+                    files.mapDrive('C', image.string());
+                    mapped = true;
+                } catch (const FileError& e) {
+                    if (e.code() != ErrCode::PermissionDenied) throw;
+                    ++refused;
+                }
+            }
             while (std::chrono::steady_clock::now() < deadline) {
+                // A user's changes come apart: without a pause the writer that just let go
+                // would take the lock again before the other one wakes.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 try {
                     ChangeScope change(files);
                     if (files.FindFirstFileA("C:\\LOGO.BMP") < 0)
