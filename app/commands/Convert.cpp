@@ -50,7 +50,7 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
         return args.usage(e.what());
     }
 
-    Session session(files);
+    Session session(files, args.target());
     const QString picture = args.positionals()[0];
     const std::string out = dosPathArgument(args.positionals()[1]);
     if (!args.parser.isSet(force) && files.FindFirstFileA(out) > -1)
@@ -65,6 +65,7 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
         return args.failure(picture.toLocal8Bit().toStdString(), ErrCode::InvalidPicture, e.what());
     }
     try {
+        ChangeScope scope(files);
         files.WriteWholeFile(out, logo);
     } catch (const FileError& e) {
         return args.failure(out, e.code());
