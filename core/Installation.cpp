@@ -137,8 +137,9 @@ bool HoldsWindows9x(FileServices& fs, char letter) {
 std::string WindowsFolderOn(FileServices& fs, char letter, const InstallationClues& clues) {
     const std::string root = rootOf(letter);
     const std::string& known = clues.windowsDirectory;
-    if (onDrive(known, letter) && (clues.fromSettings || IsWindows9xFolder(fs, known)))
-        return root + withBackslash(known).substr(3);
+    // The system's own folder is not asked here: on a disk that two systems share it may be
+    // the other system's, and MSDOS.SYS names the Windows 95 one.
+    if (clues.fromSettings && onDrive(known, letter)) return root + withBackslash(known).substr(3);
     if (auto dir = folderFromMsdosSys(fs, root)) return *dir;
     if (auto dir = folderWithLogos(fs, root)) return *dir;
     return root + "WINDOWS\\";

@@ -47,9 +47,9 @@ bool IsWindows9xFolder(FileServices& fs, const std::string& dir);
 // or a folder of its root holding logow.sys or logos.sys.
 bool HoldsWindows9x(FileServices& fs, char letter);
 
-// The Windows folder on drive `letter`: the clues' folder where it lies on that drive (and
-// comes from the settings or is a Windows 95 one), else the WinDir= of that drive's MSDOS.SYS
-// [Paths], else the folder of its root that holds logow.sys or logos.sys, else \WINDOWS\.
+// The Windows folder on drive `letter`: the settings' folder where it lies on that drive, else
+// the WinDir= of that drive's MSDOS.SYS [Paths] (under this drive's letter), else the folder of
+// its root that holds logow.sys or logos.sys (WINDOWS first), else \WINDOWS\.
 std::string WindowsFolderOn(FileServices& fs, char letter, const InstallationClues& clues);
 
 // RootDirectory and WindowsDirectory become the installation's; both empty without one.

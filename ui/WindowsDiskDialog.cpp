@@ -31,6 +31,7 @@ std::string askForWindowsDisk(QWidget* parent) {
         QPushButton* cancel =
             box.addButton(QCoreApplication::translate("WindowsDiskDialog", "キャンセル"),
                           QMessageBox::RejectRole);
+        cancel->setObjectName("cancel");
         box.setDefaultButton(folder);
         box.setEscapeButton(cancel);
         if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
