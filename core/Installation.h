@@ -36,7 +36,8 @@ struct InstallationClues {
 // Windows folder is then WindowsFolderOn the root's drive.
 Installation FindInstallation(FileServices& fs, const InstallationClues& clues);
 
-// The drives from J: down to A: whose root holds logo.sys, whatever its attributes.
+// The drives from J: down to A: whose root holds logo.sys, whatever its attributes (a letter
+// without a drive or without a medium holds none).
 std::vector<char> StartLogoDrives(FileServices& fs);
 
 // Whether `dir` ("C:\WINDOWS\") is the folder of a Windows 95, 98 or Me: its drive's MSDOS.SYS

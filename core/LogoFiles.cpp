@@ -3,6 +3,7 @@
 #include "core/Checked.h"
 #include "core/FileServices.h"
 #include "core/FormState.h"
+#include "core/Installation.h"
 #include "core/KeptOriginals.h"
 #include "core/MainWindowPort.h"
 #include "core/Wording.h"
@@ -20,12 +21,8 @@ std::string logoBackup(const Module1& m, int slot) {
 }
 
 std::string FindLogoSys(FileServices& fs) {
-    for (std::int16_t k = 10; k >= 1; --k) {
-        const char letter = static_cast<char>(64 + k);
-        if (fs.FindFirstFileA(std::string{letter} + ":\\logo.sys") > -1)
-            return std::string{letter, ':', '\\'};
-    }
-    return {};
+    const std::vector<char> drives = StartLogoDrives(fs);
+    return drives.empty() ? std::string() : std::string{drives.front(), ':', '\\'};
 }
 
 void DetectLogoWidth(FileServices& fs, const Module1& m, FormState& form, MainWindowPort& window) {

@@ -30,8 +30,6 @@ inline constexpr std::array<SlotInfo, kSlotCount> kSlots{{
 }};
 // clang-format on
 
-inline constexpr const char* kStartLogoBackup = kSlots[0].backupFile;
-
 // The full path of slot i's logo file.
 std::string logoTarget(const Module1& m, int slot);
 // The full path of the copy kept of slot i's logo file.

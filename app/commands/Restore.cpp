@@ -71,12 +71,11 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
                 args.failure(target, e.code(), "could not be put back: " + reasonFor(e.code()));
         }
     }
-    if (restored)
-        if (const auto notSaved = SaveData(files, session.m)) {
-            status =
-                args.failure(settingsPath(files), notSaved->code(),
-                             "the settings could not be written: " + reasonFor(notSaved->code()));
-        }
+    const std::optional<FileError> notSaved =
+        restored ? SaveData(files, session.m) : std::optional<FileError>();
+    if (notSaved)
+        status = args.failure(settingsPath(files), notSaved->code(),
+                              "the settings could not be written: " + reasonFor(notSaved->code()));
     return status;
 }
 
