@@ -2,8 +2,8 @@
 
 #include "core/FileError.h"
 #include "core/FileServices.h"
+#include "pictures/PictureImport.h"
 #include "ui/Dialogs.h"
-#include "ui/PictureImport.h"
 #include "ui/Pictures.h"
 
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 #include "bitmap/LogoConverter.h"
 #include "core/FileError.h"
 #include "core/FileServices.h"
-#include "ui/PictureImport.h"
+#include "pictures/PictureImport.h"
 
 #include <QGuiApplication>
 

@@ -1,11 +1,11 @@
 // Logos from pictures in the window: drops on the file list and the preview, the file list's
 // menu, the dialog's choices, names that exist, and pictures that are not pictures.
 #include "core/FileError.h"
+#include "pictures/PictureImport.h"
 #include "tests/support/TestPictures.h"
 #include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/ConvertDialog.h"
-#include "ui/PictureImport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
