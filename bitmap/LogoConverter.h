@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Ascii.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -72,5 +74,14 @@ std::vector<std::uint8_t> convertToLogo(const RgbaImage& source, const ConvertOp
 
 // The colour of band entry j of `band` entries: one full cycle, so the rotation has no seam.
 std::uint32_t bandColour(const ConvertOptions& options, int j);
+
+// A converted logo's file name: the browser lists only ".bmp" files, so the suffix is added
+// where the name lacks it (in any case).
+inline std::string withBmpSuffix(std::string name) {
+    std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+    for (char& c : tail) c = lowerAscii(c);
+    if (tail != ".bmp") name += ".bmp";
+    return name;
+}
 
 } // namespace tavirel
