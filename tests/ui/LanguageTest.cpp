@@ -107,7 +107,7 @@ TEST(LanguageTest, QtsOwnDialogsSpeakJapaneseInTheJapaneseWindow) {
     files.setOption(QFileDialog::DontUseNativeDialog);
     colours.show();
     files.show();
-    EXPECT_EQ(colours.windowTitle(), "色を選択");
+    EXPECT_EQ(colours.windowTitle().toStdString(), "色を選択");
     EXPECT_TRUE(showsCaption(&colours, "カスタムカラーに追加(&A)"));
     EXPECT_TRUE(showsCaption(&colours, "キャンセル"));
     EXPECT_TRUE(showsCaption(&files, "ファイル名(&N):"));
