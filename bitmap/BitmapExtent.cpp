@@ -1,7 +1,6 @@
 #include "bitmap/BitmapExtent.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tavirel {
 
@@ -15,7 +14,6 @@ std::uint32_t le(const BmpHeader::Bytes& b, std::size_t at, std::size_t bytes) {
 
 // biCompression values.
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
-constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 
 } // namespace
 
@@ -53,8 +51,8 @@ std::optional<std::uint64_t> bitmapLengthNeeded(const BmpHeader::Bytes& head) {
         if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
             return std::nullopt;
         const auto stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+        // At most 2^31 rows of 2^33 bytes after 2^32: within 64 bits.
         const auto rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
-        if (stride > (kNever - start) / rows) return kNever;
         return start + stride * rows;
     }
     case kRle8:

@@ -15,6 +15,7 @@
 #include <QImageWriter>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -247,15 +248,28 @@ TEST_F(PictureReaderTest, AReadersWarningIsKeptByTheDecodeOfItsThread) {
 }
 
 // Photos of 48 megapixels, past Qt's own 128 MiB: each is read at most kConvertPixels large, in
-// its own shape, and converts.
+// its own shape, and converts. JPEG and PNG are scaled as they are read; a GIF, which Qt reads
+// whole, within the raised limit.
 TEST_F(PictureReaderTest, PhotosLargerThanQtsOwnLimitAreReadScaledDown) {
-    QImage photo(8000, 6000, QImage::Format_RGB32);
+    constexpr int kWidth = 8000, kHeight = 6000;
+    QImage photo(kWidth, kHeight, QImage::Format_RGB32);
     photo.fill(QColor(0x20, 0x60, 0xC0));
-    QPainter(&photo).fillRect(0, 3000, 8000, 3000, QColor(0xE0, 0xA0, 0x30));
-    for (const char* format : {"jpg", "png"}) {
-        SCOPED_TRACE(format);
-        const fs::path file = drive / (std::string("big.") + format);
-        world.writeBytes(file, encoded(photo, format));
+    QPainter(&photo).fillRect(0, kHeight / 2, kWidth, kHeight / 2, QColor(0xE0, 0xA0, 0x30));
+    world.writeBytes(drive / "big.jpg", encoded(photo, "jpg"));
+    world.writeBytes(drive / "big.png", encoded(photo, "png"));
+    PaletteAnimation gif; // the same two halves, in two colours
+    gif.width = kWidth;
+    gif.height = kHeight;
+    gif.indices.assign(std::size_t{kWidth} * kHeight, 0);
+    std::fill(gif.indices.begin() + static_cast<long>(gif.indices.size() / 2), gif.indices.end(),
+              1);
+    gif.palettes.push_back({0x2060C0, 0xE0A030});
+    world.writeBytes(drive / "big.gif", encodeAnimatedGif(gif));
+    photo = QImage();
+
+    for (const char* name : {"big.jpg", "big.png", "big.gif"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = drive / name;
         const QImage read = loadPictureFile(host(file));
         EXPECT_LE(std::int64_t{read.width()} * read.height(), kConvertPixels);
         EXPECT_GT(std::int64_t{read.width()} * read.height(), kConvertPixels * 9 / 10);
