@@ -89,6 +89,8 @@ void ConvertDialog::buildForm(const QString& defaultName) {
     background_->setObjectName("cboBACK");
     background_->addItem(swatch(0x000000), tr("黒"), 0x000000u);
     background_->addItem(swatch(0xFFFFFF), tr("白"), 0xFFFFFFu);
+    // The entry of a chosen colour comes later: the list widens into the row's free space.
+    background_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     backgroundColour_ = new QPushButton(swatch(0x000000), tr("色を選ぶ..."), this);
     backgroundColour_->setObjectName("cmdBACKCOLOR");
     backgroundColour_->setToolTip(tr("余白の色を自由に選びます"));

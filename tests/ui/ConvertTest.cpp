@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSemaphore>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
 #include <QThreadPool>
 #include <QUrl>
 #include <algorithm>
@@ -355,6 +356,15 @@ TEST_F(ConvertTest, TheMarginTakesAnyColourFromTheColourChooser) {
     EXPECT_EQ(dialog->options().background, 0x3366CCu);
     EXPECT_EQ(list->currentText(), "選んだ色");
     EXPECT_LE(channelDistance(bar(), 0x3366CC), 3);
+    QStyleOptionComboBox field; // the new entry is shown whole beside its colour
+    field.initFrom(list);
+    EXPECT_LE(list->fontMetrics().horizontalAdvance(list->currentText()) + list->iconSize().width(),
+              list->style()
+                  ->subControlRect(QStyle::CC_ComboBox, &field, QStyle::SC_ComboBoxEditField, list)
+                  .width());
+    QTest::qWait(50); // the preview's pixmap is painted
+    EXPECT_TRUE(
+        dialog->grab().save(QStringLiteral(TAVIREL_SCREENSHOT_DIR) + "/convert-dialog-colour.png"));
     list->setCurrentIndex(list->findText("白"));
     ASSERT_TRUE(convertedAll(*dialog));
     EXPECT_LE(channelDistance(bar(), 0xFFFFFF), 3);

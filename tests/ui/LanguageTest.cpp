@@ -112,6 +112,8 @@ TEST(LanguageTest, QtsOwnDialogsSpeakJapaneseInTheJapaneseWindow) {
     EXPECT_TRUE(showsCaption(&colours, "キャンセル"));
     EXPECT_TRUE(showsCaption(&files, "ファイル名(&N):"));
     EXPECT_TRUE(showsCaption(&files, "ファイルの種類:"));
+    EXPECT_TRUE(
+        colours.grab().save(QStringLiteral(TAVIREL_SCREENSHOT_DIR) + "/colour-chooser-ja.png"));
     // The other tests of this program run without them.
     for (QTranslator* installed : qApp->findChildren<QTranslator*>())
         if (!before.contains(installed)) {
