@@ -22,7 +22,7 @@ namespace tavirel {
 class DriveRouter final : public FileServices {
 public:
     explicit DriveRouter(PosixFileServices& host,
-                         std::string programHostDir = PosixFileServices::executableDirectory());
+                         std::string programHostDir = posix::programFolder());
 
     // Maps `letter` to a host folder or a disk image for this run, before any drives/ entry.
     // A path that is neither, or an image that cannot be used, throws with a clear message.

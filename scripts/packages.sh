@@ -8,6 +8,7 @@ TAVIREL_PACKAGES=(
   xvfb xauth
   mtools dosfstools fdisk
   clang libclang-rt-14-dev clang-format
+  desktop-file-utils appstream man-db bash-completion
 )
 
 ensure_packages() {
@@ -35,3 +36,6 @@ jobs_count() { nproc 2>/dev/null || echo 2; }
 # What scripts/test-windows adds: the mingw-w64 cross compiler (the -posix one, whose
 # libstdc++ has std::thread and std::mutex) and Wine to run what it builds.
 TAVIREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
+
+# What scripts/package-deb adds: dpkg-shlibdeps for the package's Depends, and lintian.
+TAVIREL_DEB_PACKAGES=(dpkg-dev lintian)

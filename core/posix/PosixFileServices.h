@@ -4,6 +4,7 @@
 #include "core/FileServices.h"
 #include "core/posix/DriveTable.h"
 #include "core/posix/PathResolver.h"
+#include "core/posix/ProgramFolder.h"
 
 #include <array>
 #include <map>
@@ -19,9 +20,10 @@ using posix::Resolved;
 // target is missing is a drive that is not ready.
 class PosixFileServices final : public FileServices {
 public:
-    // `programHostDir`: the executable's directory as a host path. `windowsDirectory`: what
-    // GetWindowsDirectoryA reports (Windows 95 installs into C:\WINDOWS).
-    explicit PosixFileServices(std::string programHostDir = executableDirectory(),
+    // `programHostDir`: the program's folder as a host path (posix::programFolder: the
+    // executable's, or the configuration folder of an installed program). `windowsDirectory`:
+    // what GetWindowsDirectoryA reports (Windows 95 installs into C:\WINDOWS).
+    explicit PosixFileServices(std::string programHostDir = posix::programFolder(),
                                std::string windowsDirectory = "C:\\WINDOWS");
 
     static std::string executableDirectory();
