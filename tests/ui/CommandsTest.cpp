@@ -369,6 +369,73 @@ TEST_F(CommandsTest, ConvertWritesALogoOfEitherFormatAndReplacesOnlyWithForce) {
     EXPECT_EQ(countOf(c / "OUT0.BMP"), 248);
 }
 
+// A picture cut short is one line on stderr, whatever its decoder would have said, and nothing
+// is written.
+TEST_F(CommandsTest, ConvertRefusesAPictureCutShortInOneLineAndWritesNothing) {
+    const RgbaImage source = landscapePicture(640, 480);
+    const QImage picture(source.pixels.data(), source.width, source.height, source.width * 4,
+                         QImage::Format_RGBA8888);
+    for (const char* format : {"png", "jpg"}) {
+        SCOPED_TRACE(format);
+        const fs::path whole = world.root() / (std::string("whole.") + format);
+        ASSERT_TRUE(picture.save(QString::fromStdString(whole.string())));
+        std::vector<std::uint8_t> bytes = TempSystem::readBytes(whole);
+        bytes.resize(bytes.size() / 2);
+        const fs::path cut =
+            TempSystem::writeBytes(world.root() / (std::string("cut.") + format), bytes);
+        const auto before = snapshot();
+        const ProgramRun r = run({"convert", QString::fromStdString(cut.string()), "C:\\CUT.BMP"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "tavirel convert: " + cut.string() +
+                             ": not a picture that can be read (error 481)\n");
+        EXPECT_TRUE(snapshot() == before);
+    }
+}
+
+// OUT gets .bmp where it lacks it, as in the window; the names the screens' originals are kept
+// under are written only with --force, and the refusal says why.
+TEST_F(CommandsTest, ConvertAddsBmpAndWritesWhereAnOriginalIsKeptOnlyWithForce) {
+    const fs::path png = world.root() / "photo.png";
+    const RgbaImage source = landscapePicture(400, 300);
+    ASSERT_TRUE(QImage(source.pixels.data(), source.width, source.height, source.width * 4,
+                       QImage::Format_RGBA8888)
+                    .save(QString::fromStdString(png.string())));
+    const QString picture = QString::fromStdString(png.string());
+    const ProgramRun named = run({"convert", picture, "C:\\LOGOS\\dusk"});
+    EXPECT_EQ(named.code, 0) << named.err;
+    EXPECT_EQ(decodeLogo(TempSystem::readBytes(c / "LOGOS" / "dusk.bmp")).width, 320);
+    EXPECT_FALSE(fs::exists(c / "LOGOS" / "dusk"));
+
+    const fs::path keptStart = TempSystem::bitmap(c / "logo.bmp", marked(0x654321));
+    const auto original = TempSystem::readBytes(keptStart);
+    struct Case {
+        const char* out;
+        fs::path file;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"C:\\Logo", keptStart,
+         "tavirel convert: C:\\Logo.bmp: the original \"Start screen\" logo is kept as this file; "
+         "--force replaces it (error 58)\n"},
+        {"C:\\WINDOWS\\LOGOS.BMP", c / "WINDOWS" / "LOGOS.BMP",
+         "tavirel convert: C:\\WINDOWS\\LOGOS.BMP: the original \"OK to turn off\" logo is to be "
+         "kept under this name; --force writes it (error 75)\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.out);
+        const bool existed = fs::exists(k.file);
+        const ProgramRun refused = run({"convert", picture, k.out});
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.err, k.refusal);
+        EXPECT_EQ(fs::exists(k.file), existed);
+        EXPECT_TRUE(!existed || TempSystem::readBytes(k.file) == original);
+        const ProgramRun forced = run({"convert", picture, k.out, "--force"});
+        EXPECT_EQ(forced.code, 0) << forced.err;
+        EXPECT_EQ(decodeLogo(TempSystem::readBytes(k.file)).width, 320);
+        EXPECT_FALSE(TempSystem::readBytes(k.file) == original);
+    }
+}
+
 // The frames the preview plays: from the count's own frame to the last, one rotation of the
 // cycling entries each, the pixels untouched.
 TEST_F(CommandsTest, FramesWriteThePreviewsFramesAndAnAnimatedGif) {

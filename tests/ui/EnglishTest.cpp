@@ -340,10 +340,11 @@ TEST_F(EnglishTest, TheProgramsOwnBoxesSpeakEnglish) {
 
 TEST_F(EnglishTest, TheConvertDialogSpeaksEnglishAndItsCaptionsFit) {
     start();
-    ConvertDialog dialog(world.files(), dialogs, "C:\\LOGOS\\", landscapePicture(800, 450),
+    ConvertDialog dialog(world.files(), dialogs, m, "C:\\LOGOS\\", landscapePicture(800, 450),
                          QStringLiteral("photo.bmp"), 320, window.get());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.converting(); }, 10000));
     EXPECT_EQ(dialog.windowTitle(), "Logo from a picture");
     expectNoJapanese(&dialog);
     expectEverythingFits(&dialog);

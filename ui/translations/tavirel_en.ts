@@ -405,5 +405,33 @@ Replace it?</translation>
         <source>「%1」を保存できませんでした。（ErrCode=%2)</source>
         <translation>&quot;%1&quot; could not be saved (code %2).</translation>
     </message>
+    <message>
+        <source>色を選ぶ...</source>
+        <translation>Colour...</translation>
+    </message>
+    <message>
+        <source>余白の色を自由に選びます</source>
+        <translation>Choose any colour for the margin</translation>
+    </message>
+    <message>
+        <source>選んだ色</source>
+        <translation>Chosen colour</translation>
+    </message>
+    <message>
+        <source>「%1」は「%2」の元のロゴを控えたものです。
+置き換えると、元のロゴには戻せなくなります。
+置き換えますか？</source>
+        <translation>&quot;%1&quot; is the copy kept of the original logo of &quot;%2&quot;.
+Replacing it, that original can no longer be restored.
+Replace it?</translation>
+    </message>
+    <message>
+        <source>「%1」は「%2」の元のロゴを控える名前です。
+ここに保存すると、元のロゴとして扱われます。
+保存しますか？</source>
+        <translation>&quot;%1&quot; is the name the original logo of &quot;%2&quot; is kept under.
+Saved here, it would be taken for that original.
+Save it?</translation>
+    </message>
 </context>
 </TS>
