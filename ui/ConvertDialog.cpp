@@ -338,6 +338,7 @@ void ConvertDialog::save() {
     ChangeScope change(fs_);
     if (!confirmOverwrite(path, text)) return;
     try {
+        if (beforeWrite_) beforeWrite_();
         fs_.WriteWholeFile(path, logo_);
     } catch (const FileError& e) {
         dialogs_.showMessage(

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFuture>
 #include <QImage>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ public:
     bool converting() const { return running_.has_value(); }
     // The file name (bytes) it was saved under, once 「保存」 succeeded.
     const std::string& savedName() const { return savedName_; }
+    // Runs inside the save's change, before the logo is written: the window takes the start
+    // logo's deferred copy there, so that a disk image's first write carries it.
+    void setBeforeWrite(std::function<void()> step) { beforeWrite_ = std::move(step); }
 
     // The preview is this size: the boot screen's shape.
     static constexpr int kPreviewWidth = 320;
@@ -104,6 +108,7 @@ private:
     QImage frame_;
     int shownBand_ = 0; // the band of the logo in the preview
     std::string savedName_;
+    std::function<void()> beforeWrite_;
 
     QLabel* preview_ = nullptr;
     QButtonGroup* fit_ = nullptr;

@@ -131,6 +131,7 @@ void frmMAIN::openConvertDialog(const QString& hostPath) {
     ConvertDialog dialog(fs_, dialogs_, m_, form_.CurrentDir, std::move(picture),
                          QFileInfo(hostPath).completeBaseName() + QStringLiteral(".bmp"),
                          form_.LogoWidth, this);
+    dialog.setBeforeWrite([this] { lifecycle_.takePendingStartLogoCopy(); });
     if (dialog.exec() != QDialog::Accepted || ended_) return;
     GetFile();
     selectListed(dialog.savedName());

@@ -8,8 +8,10 @@
 #include "tests/support/TestPictures.h"
 #include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/ConvertDialog.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <map>
 
 namespace tavirel::test {
@@ -171,6 +173,41 @@ TEST_F(InstallationUiTest, ADiskImageIsWrittenOnlyByAChangeTheUserAsksFor) {
     click("cmdWRITE");
     EXPECT_EQ(decodeLogo(images::readOut(image, 0, "/LOGOS/ANIM.BMP")).clrImportant, 0);
     EXPECT_TRUE(images::readOut(image, 0, "/LOGO.BMP") == encodeBitmap(marked(0x51)));
+}
+
+// A logo converted from a picture and saved into the image is the user's first change there:
+// the start logo's copy is taken in that same change, before anything of the image is written.
+TEST_F(InstallationUiTest, ALogoSavedFromAPictureIsAChangeThatCarriesTheStartLogosCopy) {
+    const fs::path tree = world.root() / "tree";
+    world.bitmap(tree / "LOGO.SYS", marked(0x52));
+    world.bitmap(tree / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
+    world.bitmap(tree / "LOGOS" / "OLD.BMP", logoBitmap(320));
+    const fs::path image = images::floppy(world.root() / "win95.img");
+    images::copyTree(image, 0, tree);
+    fs::create_symlink(image, world.program() / "drives" / "e");
+    TempSystem::writeText(world.program() / "Tavirel.ini", "RecentDirectory = E:\\LOGOS\\\r\n");
+    const fs::path picture = world.root() / "photo.png";
+    QImage photo(640, 480, QImage::Format_RGB32);
+    photo.fill(QColor(40, 90, 160));
+    ASSERT_TRUE(photo.save(QString::fromStdString(picture)));
+    dialogs.pictures.push_back(picture.string());
+    const Bytes untouched = TempSystem::readBytes(image);
+    start(router, mapper);
+    ASSERT_TRUE(TempSystem::readBytes(image) == untouched) << "starting wrote to the image";
+    ModalHelper modal;
+    modal.onMenu([](QMenu* menu) { clickAction(menu, "画像から作成..."); });
+    modal.onDialog([](QDialog* d) {
+        auto* dialog = qobject_cast<ConvertDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("txtNAME");
+        name->selectAll();
+        QTest::keyClicks(name, "PHOTO");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdSAVE"), Qt::LeftButton);
+    });
+    contextMenu(find<QListWidget>("lstFILE")->viewport());
+    ASSERT_TRUE(modal.waitDone());
+    EXPECT_EQ(decodeLogo(images::readOut(image, 0, "/LOGOS/PHOTO.BMP")).width, 320);
+    EXPECT_TRUE(images::readOut(image, 0, "/LOGO.BMP") == encodeBitmap(marked(0x52)));
 }
 
 // Apply, Set and a restore each run inside one change of the file services, so that a disk
