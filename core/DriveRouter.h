@@ -67,6 +67,7 @@ public:
     std::string FullPath(const std::string& path) override;
     void beginChange() override;
     void endChange() override;
+    bool isDiskImage(char drive) override;
 
     // The image drive that serves `letter`, or null for a host drive.
     ImageDrive* imageDrive(char letter);
