@@ -80,7 +80,9 @@ int runInstall(const QStringList& arguments, DriveRouter& files) {
                          "\" could not be replaced" +
                          (failure.error.cause() ? "" : ": " + reasonFor(failure.code)));
     if (notSaved)
-        args.failure(settingsPath(files), *notSaved, "the settings could not be written");
+        args.failure(settingsPath(files), *notSaved,
+                     "the settings could not be written" +
+                         (notSaved->cause() ? "" : ": " + reasonFor(notSaved->code())));
     return failures.empty() && !notSaved ? kExitDone : kExitFailed;
 }
 
