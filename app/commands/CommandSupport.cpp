@@ -4,9 +4,12 @@
 #include "core/DriveRouter.h"
 #include "core/FileError.h"
 
+#include "ui/Language.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <cstdio>
 
 namespace tavirel {
@@ -17,12 +20,25 @@ CommandArguments::CommandArguments(const QStringList& arguments, DriveRouter& fi
       synopsis_(synopsis),
       drive_("drive", "Use PATH (a folder or a FAT disk image) as drive LETTER for this run.",
              "LETTER=PATH"),
-      lang_("lang", "Ignored: the command line speaks English.", "LANG") {
+      lang_("lang", "Ignored: the command line speaks English.", "LANG"),
+      targetOption_("target",
+                    "The drive of the Windows 95 disk to use, where several hold LOGO.SYS.", "X:") {
     parser.setApplicationDescription(description);
     parser.addHelpOption();
     parser.addOption(drive_);
+    parser.addOption(targetOption_);
     lang_.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(lang_);
+}
+
+char targetLetter(const QString& value) {
+    static const QRegularExpression form("^([A-Za-z]):?\\\\?$");
+    const auto match = form.match(value);
+    return match.hasMatch() ? match.captured(1).toUpper().front().toLatin1() : 0;
+}
+
+bool isLanguageName(const QString& value) {
+    return value == "ja" || value == "en";
 }
 
 int CommandArguments::parse(int leastPositionals, int mostPositionals) {
@@ -36,6 +52,13 @@ int CommandArguments::parse(int leastPositionals, int mostPositionals) {
                      "Usage: tavirel " + arguments_.value(0) + " " + synopsis_);
         std::fputs(text.toLocal8Bit().constData(), stdout);
         return kExitDone;
+    }
+    for (const QString& value : parser.values(lang_))
+        if (!isLanguageName(value)) return usage("--lang " + value + ": expected ja or en");
+    for (const QString& value : parser.values(targetOption_)) {
+        target_ = targetLetter(value);
+        if (target_ == 0)
+            return usage("--target " + value + ": expected a drive letter and a colon, as E:");
     }
     const auto count = positionals().size();
     if (count < leastPositionals) return usage("missing arguments");
@@ -51,7 +74,7 @@ int CommandArguments::parse(int leastPositionals, int mostPositionals) {
                             QFile::encodeName(match.captured(2)).toStdString());
         } catch (const FileError& e) {
             std::fprintf(stderr, "tavirel %s: --drive %s: %s (error %d)\n", name_.c_str(),
-                         value.toLocal8Bit().constData(), e.what(), e.code());
+                         value.toLocal8Bit().constData(), englishReason(e).c_str(), e.code());
             return kExitFailed;
         }
     }
@@ -69,6 +92,25 @@ int CommandArguments::failure(const std::string& file, int code, const std::stri
     std::fprintf(stderr, "tavirel %s: %s: %s (error %d)\n", name_.c_str(), file.c_str(),
                  (reason.empty() ? reasonFor(code) : reason).c_str(), code);
     return kExitFailed;
+}
+
+int CommandArguments::failure(const std::string& file, const FileError& error,
+                              const std::string& reason) const {
+    const std::string cause = error.causeText(inEnglish);
+    if (reason.empty()) return failure(file, error.code(), cause);
+    return failure(file, error.code(), cause.empty() ? reason : reason + ": " + cause);
+}
+
+std::string inEnglish(const char* japanese) {
+    static QTranslator english;
+    static const bool loaded = loadTranslation(english, Language::English);
+    const QString text = loaded ? english.translate("core", japanese) : QString();
+    return text.isEmpty() ? std::string(japanese) : text.toStdString();
+}
+
+std::string englishReason(const FileError& error) {
+    const std::string cause = error.causeText(inEnglish);
+    return cause.empty() ? reasonFor(error.code()) : cause;
 }
 
 std::string reasonFor(int code) {

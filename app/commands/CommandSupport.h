@@ -12,13 +12,16 @@ class QGuiApplication;
 
 namespace tavirel {
 
+class FileError;
+
 // Exit status of every command: done, a failure the user can mend, bad usage.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 // A command's own parser. It knows --help and the program's global options (--drive, which
-// maps a drive for this run as before the command's name, and --lang, which the command line
+// maps a drive for this run as before the command's name; --target, the Windows 95 disk to use
+// where several drives hold LOGO.SYS; and --lang, ja or en, which the command line takes and
 // ignores: it speaks English), so these may stand before or after the command's name.
 class CommandArguments {
 public:
@@ -33,11 +36,17 @@ public:
     int parse(int leastPositionals, int mostPositionals);
     QStringList positionals() const { return parser.positionalArguments(); }
     const std::string& name() const { return name_; }
+    // The drive --target names ('E'), or 0.
+    char target() const { return target_; }
 
     // "tavirel NAME: TEXT" and a pointer to --help on stderr; returns kExitUsage.
     int usage(const QString& text) const;
     // "tavirel NAME: FILE: REASON (error N)" on stderr; returns kExitFailed.
     int failure(const std::string& file, int code, const std::string& reason = {}) const;
+    // The same for `error`: the reason is its cause where it has one (the disk in use by
+    // another program, a broken file), after `reason` where that is given.
+    int failure(const std::string& file, const FileError& error,
+                const std::string& reason = {}) const;
 
 private:
     QStringList arguments_;
@@ -46,10 +55,23 @@ private:
     QString synopsis_;
     QCommandLineOption drive_;
     QCommandLineOption lang_;
+    QCommandLineOption targetOption_;
+    char target_ = 0;
 };
+
+// The letter of a --target value ("E:", "e", "E:\"), or 0 where it names no drive.
+char targetLetter(const QString& value);
+
+// The languages --lang takes.
+bool isLanguageName(const QString& value);
 
 // What an error number means, in a few English words.
 std::string reasonFor(int code);
+
+// A text the core writes in Japanese (marked TAVIREL_TEXT), in English.
+std::string inEnglish(const char* japanese);
+// The cause of `error` in English, or what its number means where it has none.
+std::string englishReason(const FileError& error);
 
 // A DOS path argument as the file services take it (bytes as the command line gave them).
 std::string dosPathArgument(const QString& argument);

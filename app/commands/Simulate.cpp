@@ -235,7 +235,7 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
         return args.usage("--size must be WIDTHxHEIGHT, each from 16 to 4096");
     if (!args.parser.isSet(gifOption)) return args.usage("--gif OUT.gif is needed");
 
-    Session session(files);
+    Session session(files, args.target());
     const std::string file = dosPathArgument(args.positionals()[0]);
     const std::string gif = dosPathArgument(args.parser.value(gifOption));
     BootLogos logos;
@@ -245,7 +245,7 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
         readLogo(files, file, why);
         logos[static_cast<std::size_t>(slot)] = decodeLogoPicture(wholeFile(files, file), file);
     } catch (const FileError& e) {
-        return args.failure(file, e.code(), why);
+        return args.failure(file, e, why);
     }
     if (!args.parser.isSet(force) && files.FindFirstFileA(gif) > -1)
         return args.failure(gif, ErrCode::FileExists, "already exists; --force replaces it");
@@ -301,7 +301,7 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
         ChangeScope change(files);
         files.WriteWholeFile(gif, bytes);
     } catch (const FileError& e) {
-        return args.failure(gif, e.code());
+        return args.failure(gif, e);
     }
     return kExitDone;
 }

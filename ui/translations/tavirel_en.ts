@@ -55,6 +55,43 @@
     </message>
 </context>
 <context>
+    <name>WindowsDiskDialog</name>
+    <message>
+        <source>Windows 95 のディスク</source>
+        <translation>Windows 95 disk</translation>
+    </message>
+    <message>
+        <source>Windows 95 のディスクが見つかりません。
+Windows 95 が入っているフォルダか、ディスクイメージを選んでください。</source>
+        <translation>No Windows 95 disk was found.
+Choose the folder or the disk image that holds Windows 95.</translation>
+    </message>
+    <message>
+        <source>フォルダを選ぶ(&amp;F)...</source>
+        <translation>Choose &amp;folder...</translation>
+    </message>
+    <message>
+        <source>ディスクイメージを選ぶ(&amp;I)...</source>
+        <translation>Choose disk &amp;image...</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Windows 95 のフォルダ</source>
+        <translation>Windows 95 folder</translation>
+    </message>
+    <message>
+        <source>Windows 95 のディスクイメージ</source>
+        <translation>Windows 95 disk image</translation>
+    </message>
+    <message>
+        <source>ディスクイメージ (*.img *.ima *.vhd *.vdi *.hdd *.bin);;すべてのファイル (*)</source>
+        <translation>Disk images (*.img *.ima *.vhd *.vdi *.hdd *.bin);;All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>core</name>
     <message>
         <source>LOGO変更</source>
@@ -89,6 +126,136 @@
 ロゴを表示するには、この行を「Logo=1」に変えてください。</source>
         <translation>%1MSDOS.SYS has &quot;%2&quot; in its [Options], so no start or shutdown logo is shown.
 To show the logos, change that line to &quot;Logo=1&quot;.</translation>
+    </message>
+    <message>
+        <source>%1: そのようなフォルダーもファイルもありません。</source>
+        <translation>%1: no such folder or file</translation>
+    </message>
+    <message>
+        <source>%1: フォルダーでもディスクイメージのファイルでもありません。</source>
+        <translation>%1: neither a folder nor a disk image file</translation>
+    </message>
+    <message>
+        <source>%1: FAT のブートセクタが正しくありません（%2）。ディスクを検査してください。</source>
+        <translation>%1: the FAT boot sector is not valid (%2); check the disk</translation>
+    </message>
+    <message>
+        <source>%1: FAT ボリュームは %2 バイトあるはずですが、入れ物には %3 バイトしかありません。イメージが壊れているか、途中で切れています。</source>
+        <translation>%1: the FAT volume says it is %2 bytes, but what holds it has only %3; the image is damaged or truncated</translation>
+    </message>
+    <message>
+        <source>%1 の FAT の写しが一致しません。ディスクを検査してください（ScanDisk）。</source>
+        <translation>the two copies of the FAT of %1 differ; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 のルートフォルダーに空きがありません。</source>
+        <translation>the root folder of %1 is full</translation>
+    </message>
+    <message>
+        <source>%1: ボリュームの外を読み書きしようとしました。ディスクを検査してください。</source>
+        <translation>%1: a read or write outside the volume was stopped; check the disk</translation>
+    </message>
+    <message>
+        <source>%1 のクラスタが %2 のクラスタと重なっています（交差リンク）。ディスクを検査してください（ScanDisk）。</source>
+        <translation>%1 is cross-linked with %2 (they share clusters); nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 のクラスタチェーンが輪になっています。ディスクを検査してください（ScanDisk）。</source>
+        <translation>the cluster chain of %1 loops; nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 のクラスタチェーンがボリュームの外を指しています。ディスクを検査してください（ScanDisk）。</source>
+        <translation>the cluster chain of %1 points outside the volume; nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 のクラスタチェーンが空きクラスタか不良クラスタに入っています。ディスクを検査してください（ScanDisk）。</source>
+        <translation>the cluster chain of %1 runs into a free or bad cluster; nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 のクラスタチェーンがファイルのサイズより短くなっています。ディスクを検査してください（ScanDisk）。</source>
+        <translation>the cluster chain of %1 is shorter than its size; nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 のクラスタチェーンがファイルのサイズより長くなっています。ディスクを検査してください（ScanDisk）。</source>
+        <translation>the cluster chain of %1 is longer than its size; nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 は他のプログラムが使っています。先にエミュレーターを終了してください。</source>
+        <translation>%1 is in use by another program (close the emulator first)</translation>
+    </message>
+    <message>
+        <source>%1 に書き込めません（書き込みの許されていないファイルです）。</source>
+        <translation>%1 cannot be written (the file does not allow writing)</translation>
+    </message>
+    <message>
+        <source>%1 が読み書きの途中で他のプログラムに変えられました。</source>
+        <translation>%1 was changed by another program while it was being read or written</translation>
+    </message>
+    <message>
+        <source>%1: qcow2 のイメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。</source>
+        <translation>%1: a qcow2 image cannot be used; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system (qemu-img convert -O raw makes one)</translation>
+    </message>
+    <message>
+        <source>%1: VMDK のイメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。</source>
+        <translation>%1: a VMDK image cannot be used; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system (qemu-img convert -O raw makes one)</translation>
+    </message>
+    <message>
+        <source>%1: 可変長または差分の VHD イメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。</source>
+        <translation>%1: a dynamic or differencing VHD image cannot be used; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system (qemu-img convert -O raw makes one)</translation>
+    </message>
+    <message>
+        <source>%1: 可変長の VDI イメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。</source>
+        <translation>%1: a dynamic VDI image cannot be used; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system (qemu-img convert -O raw makes one)</translation>
+    </message>
+    <message>
+        <source>%1: NTFS のボリュームは使えません。FAT ファイルシステムのイメージだけがドライブになります。</source>
+        <translation>%1: an NTFS volume cannot be used; only an image with a FAT file system can be a drive</translation>
+    </message>
+    <message>
+        <source>%1: FAT ファイルシステムもパーティションテーブルも見つかりません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです。</source>
+        <translation>%1: no FAT file system or partition table was found; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system</translation>
+    </message>
+    <message>
+        <source>%1: パーティションテーブルには NTFS のパーティションがあるだけで、FAT のパーティションがありません。</source>
+        <translation>%1: its partition table holds an NTFS partition and no FAT partition</translation>
+    </message>
+    <message>
+        <source>%1: パーティションテーブルに FAT のパーティションがありません。</source>
+        <translation>%1: its partition table holds no FAT partition</translation>
+    </message>
+    <message>
+        <source>%1: FAT 型のパーティションに NTFS が入っています。</source>
+        <translation>%1: its FAT-typed partition holds NTFS</translation>
+    </message>
+    <message>
+        <source>%1: FAT のパーティションに FAT ファイルシステムがありません。</source>
+        <translation>%1: its FAT partition holds no FAT file system</translation>
+    </message>
+    <message>
+        <source>%1: パーティション %2 は %3 バイト目まであるはずですが、イメージには %4 バイトしかありません。イメージが壊れているか、途中で切れています。</source>
+        <translation>%1: partition %2 ends at byte %3, but the image holds only %4; the image is damaged or truncated</translation>
+    </message>
+    <message>
+        <source>%1: ヘッダーによればディスクは %2 バイトですが、イメージには %3 バイトしかありません。イメージが壊れているか、途中で切れています。</source>
+        <translation>%1: its header says the disk is %2 bytes, but the image holds only %3; the image is damaged or truncated</translation>
+    </message>
+    <message>
+        <source>%1: Windows ではフォルダーをドライブにできません。ディスクイメージを指定してください。</source>
+        <translation>%1: on Windows a folder cannot be a drive; give a disk image</translation>
+    </message>
+    <message>
+        <source>Windows 95 のディスクがないため、ロゴを変更できません。
+Windows 95 のディスクを選んで、もう一度起動してください。</source>
+        <translation>There is no Windows 95 disk, so no logo can be changed.
+Start again and choose the Windows 95 disk.</translation>
+    </message>
+    <message>
+        <source>ロゴは変更しました。</source>
+        <translation>The logos were changed.</translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 に書き込めませんでした（ErrCode=%2)。</source>
+        <translation>The settings file %1 could not be written (code %2).</translation>
     </message>
 </context>
 <context>
@@ -233,6 +400,24 @@ To show the logos, change that line to &quot;Logo=1&quot;.</translation>
         <source>「%1」を元に戻しました。</source>
         <translation>&quot;%1&quot; is restored.</translation>
     </message>
+    <message>
+        <source>Windows 95 のディスクが見つかりません。
+ディスクをドライブとして使えるようにしてから、もう一度起動してください。</source>
+        <translation>No Windows 95 disk was found.
+Make the disk a drive, then start again.</translation>
+    </message>
+    <message>
+        <source>%1 はディスクとして使えません。
+%2（ErrCode=%3)</source>
+        <translation>%1 cannot be used as a disk.
+%2 (code %3)</translation>
+    </message>
+    <message>
+        <source>%1 には Windows 95 が見つかりません。
+LOGO.SYS、MSDOS.SYS、WINDOWS\LOGOW.SYS のどれもありません。</source>
+        <translation>%1 holds no Windows 95.
+It has no LOGO.SYS, no MSDOS.SYS and no WINDOWS\LOGOW.SYS.</translation>
+    </message>
 </context>
 <context>
     <name>tavirel::ConvertDialog</name>
@@ -335,6 +520,34 @@ Replace it?</translation>
     <message>
         <source>「%1」を保存できませんでした。（ErrCode=%2)</source>
         <translation>&quot;%1&quot; could not be saved (code %2).</translation>
+    </message>
+    <message>
+        <source>色を選ぶ...</source>
+        <translation>Colour...</translation>
+    </message>
+    <message>
+        <source>余白の色を自由に選びます</source>
+        <translation>Choose any colour for the margin</translation>
+    </message>
+    <message>
+        <source>選んだ色</source>
+        <translation>Chosen colour</translation>
+    </message>
+    <message>
+        <source>「%1」は「%2」の元のロゴを控えたものです。
+置き換えると、元のロゴには戻せなくなります。
+置き換えますか？</source>
+        <translation>&quot;%1&quot; is the copy kept of the original logo of &quot;%2&quot;.
+Replacing it, that original can no longer be restored.
+Replace it?</translation>
+    </message>
+    <message>
+        <source>「%1」は「%2」の元のロゴを控える名前です。
+ここに保存すると、元のロゴとして扱われます。
+保存しますか？</source>
+        <translation>&quot;%1&quot; is the name the original logo of &quot;%2&quot; is kept under.
+Saved here, it would be taken for that original.
+Save it?</translation>
     </message>
 </context>
 </TS>
