@@ -42,7 +42,7 @@ bool nameable(const std::string& name) {
 } // namespace
 
 std::vector<std::string> normalFiles(const DriveRoot& root, const std::string& rel,
-                                     const std::string& wildcard) {
+                                     const std::string& wildcard, const std::string& anywhere) {
     std::vector<std::string> names;
     int fd = -1;
     try {
@@ -56,10 +56,19 @@ std::vector<std::string> normalFiles(const DriveRoot& root, const std::string& r
     while (const dirent* entry = folder.next()) {
         const std::string name = entry->d_name;
         if (!nameable(name) || !matchesWildcard(wildcard, name)) continue;
-        // A search only looks: a link is looked through wherever it leads, as FindFirstFile
-        // does. Opening the file it names is another matter, which stays on the drive.
-        const int follow = entry->d_type == DT_REG ? O_NOFOLLOW : 0;
-        const Fd file(::openat(folder.fd(), name.c_str(), O_PATH | O_CLOEXEC | follow));
+        // A plain entry is looked at as it stands, a link where it leads beneath the root.
+        Fd file;
+        if (entry->d_type == DT_REG) {
+            file = Fd(::openat(folder.fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        } else if (!anywhere.empty() && equalsIgnoringCase(name, anywhere)) {
+            file = Fd(::openat(folder.fd(), name.c_str(), O_PATH | O_CLOEXEC));
+        } else {
+            try {
+                file = Fd(root.open(joinRel(rel, name), O_PATH, name));
+            } catch (const FileError&) {
+                continue;
+            }
+        }
         struct stat st {};
         if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (isHiddenOrSystem(file.get(), st, name, keeper)) continue;

@@ -69,14 +69,14 @@ bool isHostRoot(const struct stat& st) {
     return st.st_dev == root.st_dev && st.st_ino == root.st_ino;
 }
 
+[[noreturn]] void refuseOutside(const std::string& dos) {
+    throw FileError(ErrCode::PermissionDenied, dos, kOutsideTheDrive, {dos});
+}
+
 // A link followed this many times on one path is a loop, as the kernel counts.
 constexpr int kMostLinks = 40;
 
 } // namespace
-
-OutsideTheDrive::OutsideTheDrive(const std::string& dos)
-    : FileError(ErrCode::PermissionDenied, dos),
-      message_(dos + ": the link leads outside the drive") {}
 
 DriveRoot::DriveRoot(const std::string& host, const std::string& drive, const struct stat* seen)
     : fd_(::open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), bounded_(true) {
@@ -139,7 +139,7 @@ int DriveRoot::walk(const std::string& rel, int flags, mode_t mode, const std::s
         const std::string name = std::move(left.front());
         left.pop_front();
         if (name == "..") {
-            if (folders.empty()) throw OutsideTheDrive(dos);
+            if (folders.empty()) refuseOutside(dos);
             folders.pop_back();
             continue;
         }
@@ -153,7 +153,7 @@ int DriveRoot::walk(const std::string& rel, int flags, mode_t mode, const std::s
             std::string next = target;
             if (target.front() == '/') {
                 const auto inside = below(target);
-                if (!inside) throw OutsideTheDrive(dos);
+                if (!inside) refuseOutside(dos);
                 folders.clear();
                 next = *inside;
             }
@@ -261,7 +261,7 @@ Place DriveRoot::place(const std::string& rel, bool followLink, const std::strin
             path = target;
         } else {
             const auto inside = below(target);
-            if (!inside) throw OutsideTheDrive(dos);
+            if (!inside) refuseOutside(dos);
             path = *inside;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileError.h"
+#include "core/Wording.h"
 #include "core/posix/Descriptors.h"
 
 #include <optional>
@@ -10,16 +11,10 @@
 
 namespace tavirel::posix {
 
-// A name on a drive whose link leads out of the drive's folder. It is refused whole (70), so
-// that nothing outside the drive is read or changed through it.
-class OutsideTheDrive : public FileError {
-public:
-    explicit OutsideTheDrive(const std::string& dos);
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
-};
+// The cause of the refusal of a name on a drive whose link leads out of the drive's folder
+// (70): nothing outside the drive is read or changed through it.
+inline constexpr const char* kOutsideTheDrive =
+    TAVIREL_TEXT("core", "%1: リンクの先がドライブの外にあります。");
 
 // The folder that holds a name, open, and the name in it.
 struct Place {
@@ -30,7 +25,7 @@ struct Place {
 // The root folder of a drive, through which every name on the drive is opened. Paths below it
 // are host names joined by "/" ("WINDOWS/LOGOW.SYS"; "" is the root itself). A link is followed
 // as long as it stays beneath the root, as Windows follows a junction; one that leads out is
-// refused with OutsideTheDrive. Linux's openat2 with RESOLVE_BENEATH does this in one call where
+// refused (70, kOutsideTheDrive). Linux's openat2 with RESOLVE_BENEATH does this in one call where
 // the kernel has it; elsewhere, and for a link to an absolute path (which RESOLVE_BENEATH refuses
 // even when it stays inside), each name on the way is opened on its own and each link checked.
 class DriveRoot {
@@ -54,7 +49,7 @@ public:
     // where it is known to be no link; one open then does.
     int openRegular(const std::string& rel, int flags, const std::string& dos, struct stat& st,
                     const struct stat* known = nullptr) const;
-    // Fails as open would on the way to `rel` (OutsideTheDrive where that leads out), without
+    // Fails as open would on the way to `rel` (70 where that leads out), without
     // opening the name itself: a refusal that a look elsewhere found is given only once the
     // name is known to be on the drive.
     void reach(const std::string& rel, const std::string& dos) const;

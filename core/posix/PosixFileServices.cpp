@@ -113,7 +113,14 @@ std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
     DosPath parent = path;
     parent.components.pop_back();
     const Located folder = locate(parent.text());
-    return normalFiles(folder.root, folder.rel, wildcard);
+    // Beside the program, Tavirel.ini is the user's to link to anywhere.
+    bool settingsHere = false;
+    if (matchesWildcard(wildcard, kSettingsFile)) {
+        const std::string real = realPathOf(folder.file.host);
+        settingsHere = !real.empty() && real == realPathOf(programHostDir_);
+    }
+    return normalFiles(folder.root, folder.rel, wildcard,
+                       settingsHere ? kSettingsFile : std::string());
 }
 
 // The listing's own search: the folder is resolved once and every file is read relative to it.
@@ -239,9 +246,11 @@ std::int32_t PosixFileServices::FindFirstFileA(const std::string& path) {
         // The logo search asks every letter from A: one that is no drive is answered without
         // the failure a full resolution would throw.
         if (drives_.entry(current_.full(path).drive).empty()) return -1;
+        // A link that leads out of the drive names no file of it.
+        const Located at = locate(path);
+        const Fd file(at.root.open(at.rel, O_PATH, path));
         struct stat st {};
-        const std::string host = hostPath(path);
-        if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return 1;
+        if (::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode)) return 1;
     } catch (const FileError&) {
     }
     return -1;

@@ -37,12 +37,12 @@ std::map<std::string, std::string> stateOf(const fs::path& folder) {
     return state;
 }
 
-// The failure of `operation`, as "code N: what" or "ok".
+// The failure of `operation`, as "code N: cause" or "ok".
 std::string failureOf(const std::function<void()>& operation) {
     try {
         operation();
     } catch (const FileError& e) {
-        return "code " + std::to_string(e.code()) + ": " + e.what();
+        return "code " + std::to_string(e.code()) + ": " + e.causeText();
     }
     return "ok";
 }
@@ -127,7 +127,7 @@ TEST_P(OutsideLinksTest, EveryOperationRefusesALinkThatLeadsOutAndChangesNothing
         for (const Operation& operation : kOperations) {
             SCOPED_TRACE(path + ", " + operation.name);
             const std::string failure = failureOf([&] { operation.run(files, dos(path)); });
-            EXPECT_EQ(failure, "code 70: " + dos(path) + ": the link leads outside the drive");
+            EXPECT_EQ(failure, "code 70: " + fillIn(posix::kOutsideTheDrive, {dos(path)}));
         }
     // Through a folder that leads out, nothing is removed either.
     EXPECT_EQ(codeOf([&] { files.Kill(dos("OUT\\target.sys")); }), ErrCode::PermissionDenied);
@@ -135,14 +135,20 @@ TEST_P(OutsideLinksTest, EveryOperationRefusesALinkThatLeadsOutAndChangesNothing
     EXPECT_EQ(stateOf(world.root()), before);
 }
 
-TEST_P(OutsideLinksTest, TheListingLeavesOutWhatLeadsOutOfTheDrive) {
+TEST_P(OutsideLinksTest, SearchesAndListingsLeaveOutWhatLeadsOutOfTheDrive) {
     fs::create_symlink(outside / "kept", c / "LOGOS" / "elsewhere");
     fs::create_symlink(outside / "kept" / "other.bmp", c / "LOGOS" / "other.bmp");
     fs::create_symlink("a.bmp", c / "LOGOS" / "same.bmp");
-    // A search looks through a link as FindFirstFile does; what may be opened is what is listed.
+    // What a search finds is what may be opened.
     std::vector<std::string> searched = files.Dir(dos("LOGOS\\*.bmp"));
     std::sort(searched.begin(), searched.end());
-    EXPECT_EQ(searched, (std::vector<std::string>{"a.bmp", "other.bmp", "same.bmp"}));
+    EXPECT_EQ(searched, (std::vector<std::string>{"a.bmp", "same.bmp"}));
+    for (const std::string& path : kWaysOut) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(files.FindFirstFileA(dos(path)), -1);
+        EXPECT_TRUE(files.Dir(dos(path)).empty());
+    }
+    EXPECT_EQ(files.FindFirstFileA(dos("LOGOS\\same.bmp")), 1);
     std::vector<std::string> listed;
     for (const FileHead& head : files.ListHeads(dos("LOGOS\\"), "*.bmp", 4, "_Dmy"))
         listed.push_back(head.name);
@@ -213,6 +219,11 @@ TEST_P(OutsideLinksTest, OnlyTheSettingsFileBesideTheProgramMayLeadAnywhere) {
     own.WriteTextLines("P:\\TAVIREL.INI", {"RootDirectory = C:\\"});
     EXPECT_EQ(TempSystem::readText(outside / "settings.ini"), "RootDirectory = C:\\\r\n");
     EXPECT_TRUE(fs::is_symlink(world.program() / kSettingsFile));
+    TempSystem::writeText(outside / "other.ini", "x");
+    TempSystem::writeText(outside / "sub.ini", "x");
+    EXPECT_EQ(own.Dir("P:\\Tavirel.ini"), std::vector<std::string>{kSettingsFile});
+    EXPECT_TRUE(own.Dir("P:\\other.ini").empty());
+    EXPECT_TRUE(own.Dir("P:\\sub\\Tavirel.ini").empty());
     EXPECT_EQ(own.ReadTextLines("P:\\Tavirel.ini"),
               std::vector<std::string>{"RootDirectory = C:\\"});
     for (const char* path : {"P:\\other.ini", "P:\\sub\\Tavirel.ini"}) {
@@ -222,8 +233,8 @@ TEST_P(OutsideLinksTest, OnlyTheSettingsFileBesideTheProgramMayLeadAnywhere) {
     }
     // Other operations on the settings file stay on the drive.
     EXPECT_EQ(codeOf([&] { own.SetAttrNormal("P:\\Tavirel.ini"); }), ErrCode::PermissionDenied);
-    EXPECT_FALSE(fs::exists(outside / "other.ini"));
-    EXPECT_FALSE(fs::exists(outside / "sub.ini"));
+    EXPECT_EQ(TempSystem::readText(outside / "other.ini"), "x");
+    EXPECT_EQ(TempSystem::readText(outside / "sub.ini"), "x");
 }
 
 std::string resolutionName(const ::testing::TestParamInfo<bool>& walk) {

@@ -70,6 +70,8 @@ TEST_F(OutsideDriveCommandsTest, InstallRefusesAWaitLogoLinkedOutside) {
     const ProgramRun r = run({"install", "--wait", "C:\\LOGOS\\a.bmp"});
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_NE(r.err.find("C:\\WINDOWS\\logow.sys"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the link leads outside the drive (error 70)"), std::string::npos)
+        << r.err;
     EXPECT_EQ(outsideNow(), before);
     EXPECT_TRUE(fs::is_symlink(c / "WINDOWS" / "LOGOW.SYS"));
 }
