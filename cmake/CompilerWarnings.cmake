@@ -8,10 +8,12 @@ function(tavirel_warnings target)
     -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
     -Woverloaded-virtual -Wpedantic -Wconversion -Wsign-conversion
     -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
-  # What -Wnull-dereference finds depends on how far the optimiser inlines: at -O3 GCC 12 warns
-  # of null pointers inside the standard library's vectors that cannot be there. It is asked
-  # for where the tests build (-O2 and -O0), not in a Release build.
-  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Release>>:-Wnull-dereference>)
+  # What -Wnull-dereference and -Wrestrict find depends on how far the optimiser inlines: at -O3
+  # GCC 12 warns of null pointers inside the standard library's vectors and of overlapping
+  # copies in its string concatenation that cannot happen. They are asked for where the tests
+  # build (-O2 and -O0), not in a Release build.
+  target_compile_options(${target} PRIVATE
+    $<IF:$<CONFIG:Release>,-Wno-restrict,-Wnull-dereference>)
   if(TAVIREL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
