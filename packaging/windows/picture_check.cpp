@@ -21,8 +21,8 @@ const unsigned char kGif[] = {'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x
                               0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
 
 unsigned at32(const std::vector<std::uint8_t>& b, std::size_t i) {
-    return b.at(i) | b.at(i + 1) << 8 | b.at(i + 2) << 16 |
-           static_cast<unsigned>(b.at(i + 3)) << 24;
+    return unsigned{b.at(i)} | unsigned{b.at(i + 1)} << 8 | unsigned{b.at(i + 2)} << 16 |
+           unsigned{b.at(i + 3)} << 24;
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace tavirel::test {
 namespace {
 
 unsigned at16(const std::vector<std::uint8_t>& b, std::size_t i) {
-    return b.at(i) | b.at(i + 1) << 8;
+    return unsigned{b.at(i)} | unsigned{b.at(i + 1)} << 8;
 }
 unsigned at32(const std::vector<std::uint8_t>& b, std::size_t i) {
     return at16(b, i) | at16(b, i + 2) << 16;
