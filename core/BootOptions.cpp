@@ -19,9 +19,10 @@ std::string trimmed(const std::string& text) {
     return text.substr(b, e - b);
 }
 
-} // namespace
-
-std::optional<std::string> LogoSwitchOffLine(FileServices& fs, const std::string& root) {
+// Calls `entry` with the key, the value and the whole line of each entry of [Options], in
+// the order of the file, until it returns true.
+template <typename Entry>
+void forEachOption(FileServices& fs, const std::string& root, Entry&& entry) {
     // Windows 95 keeps MSDOS.SYS hidden, system and read-only; reading it needs none cleared.
     const std::vector<std::string> lines = fs.ReadTextLines(root + "MSDOS.SYS");
     bool inOptions = false;
@@ -33,11 +34,33 @@ std::optional<std::string> LogoSwitchOffLine(FileServices& fs, const std::string
         }
         const std::size_t eq = text.find('=');
         if (!inOptions || eq == std::string::npos) continue;
-        if (upperAscii(trimmed(text.substr(0, eq))) == "LOGO" &&
-            trimmed(text.substr(eq + 1)) == "0")
-            return trimmed(line);
+        if (entry(upperAscii(trimmed(text.substr(0, eq))), trimmed(text.substr(eq + 1)), line))
+            return;
     }
-    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> LogoSwitchOffLine(FileServices& fs, const std::string& root) {
+    std::optional<std::string> found;
+    forEachOption(fs, root,
+                  [&](const std::string& key, const std::string& value, const std::string& line) {
+                      if (key == "LOGO" && value == "0") found = trimmed(line);
+                      return found.has_value();
+                  });
+    return found;
+}
+
+std::optional<std::string> BootOption(FileServices& fs, const std::string& root,
+                                      const std::string& key) {
+    std::optional<std::string> found;
+    const std::string wanted = upperAscii(key);
+    forEachOption(fs, root,
+                  [&](const std::string& k, const std::string& value, const std::string&) {
+                      if (k == wanted) found = value;
+                      return found.has_value();
+                  });
+    return found;
 }
 
 void WarnIfLogoSwitchedOff(FileServices& fs, const Module1& m, MainWindowPort& window) {

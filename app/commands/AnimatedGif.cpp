@@ -3,7 +3,6 @@
 #include "core/FileError.h"
 
 #include <gif_lib.h>
-#include <memory>
 
 namespace tavirel {
 
@@ -20,8 +19,12 @@ struct MapDeleter {
 };
 using ColourMap = std::unique_ptr<ColorMapObject, MapDeleter>;
 
+// GIF colour tables hold a power of two of entries: the rest is black.
 ColourMap colourMap(const std::vector<std::uint32_t>& palette) {
-    std::vector<GifColorType> colours(palette.size());
+    std::size_t size = 2;
+    while (size < palette.size()) size *= 2;
+    if (palette.empty() || size > 256) throw FileError(ErrCode::Internal);
+    std::vector<GifColorType> colours(size, GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < palette.size(); ++i)
         colours[i] = {static_cast<GifByteType>(palette[i] >> 16),
                       static_cast<GifByteType>(palette[i] >> 8),
@@ -31,75 +34,91 @@ ColourMap colourMap(const std::vector<std::uint32_t>& palette) {
     return map;
 }
 
-// The file is closed (and freed) on every path; a failure on the way is thrown after it.
-class GifEncoder {
-public:
-    explicit GifEncoder(std::vector<std::uint8_t>& out) {
-        int error = 0;
-        gif_ = EGifOpen(&out, appendBytes, &error);
-        if (!gif_) throw FileError(ErrCode::OutOfMemory);
-        EGifSetGifVersion(gif_, true); // GIF89a: frame delays and the loop
-    }
-    ~GifEncoder() {
-        int error = 0;
-        if (gif_) EGifCloseFile(gif_, &error);
-    }
-    GifEncoder(const GifEncoder&) = delete;
-    GifEncoder& operator=(const GifEncoder&) = delete;
-
-    GifFileType* get() const { return gif_; }
-    void check(int result) const {
-        if (result == GIF_ERROR) throw FileError(ErrCode::Internal);
-    }
-    void close() {
-        int error = 0;
-        const int result = EGifCloseFile(gif_, &error);
-        gif_ = nullptr;
-        check(result);
-    }
-
-private:
-    GifFileType* gif_ = nullptr;
-};
+void check(int result) {
+    if (result == GIF_ERROR) throw FileError(ErrCode::Internal);
+}
 
 } // namespace
+
+// The file is closed (and freed) on every path; a failure on the way is thrown after it.
+struct GifWriter::Encoder {
+    GifFileType* gif = nullptr;
+    ~Encoder() {
+        int error = 0;
+        if (gif) EGifCloseFile(gif, &error);
+    }
+};
+
+GifWriter::GifWriter(int width, int height)
+    : encoder_(std::make_unique<Encoder>()), width_(width), height_(height) {
+    if (width <= 0 || height <= 0 || width > 65535 || height > 65535)
+        throw FileError(ErrCode::Internal);
+    int error = 0;
+    encoder_->gif = EGifOpen(&out_, appendBytes, &error);
+    if (!encoder_->gif) throw FileError(ErrCode::OutOfMemory);
+    EGifSetGifVersion(encoder_->gif, true); // GIF89a: frame delays and the loop
+    check(EGifPutScreenDesc(encoder_->gif, width, height, 8, 0, nullptr));
+    // The Netscape loop extension, count 0: the animation plays for ever.
+    static const char application[] = "NETSCAPE2.0";
+    static const GifByteType loop[] = {1, 0, 0};
+    check(EGifPutExtensionLeader(encoder_->gif, APPLICATION_EXT_FUNC_CODE));
+    check(EGifPutExtensionBlock(encoder_->gif, 11, application));
+    check(EGifPutExtensionBlock(encoder_->gif, 3, loop));
+    check(EGifPutExtensionTrailer(encoder_->gif));
+}
+
+GifWriter::~GifWriter() = default;
+
+void GifWriter::add(const GifFrame& f) {
+    if (!encoder_->gif || f.width <= 0 || f.height <= 0 || f.left < 0 || f.top < 0 ||
+        f.left + f.width > width_ || f.top + f.height > height_ || !f.indices ||
+        f.stride < f.width || f.delayCs < 0 || f.delayCs > 65535)
+        throw FileError(ErrCode::Internal);
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT; // the next frame draws over this one
+    control.UserInputFlag = false;
+    control.DelayTime = f.delayCs;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType controlBytes[4];
+    const auto controlLength = EGifGCBToExtension(&control, controlBytes);
+    check(EGifPutExtension(encoder_->gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlLength),
+                           controlBytes));
+    const ColourMap local = colourMap(f.palette);
+    check(EGifPutImageDesc(encoder_->gif, f.left, f.top, f.width, f.height, false, local.get()));
+    std::vector<GifPixelType> row(static_cast<std::size_t>(f.width));
+    for (int y = 0; y < f.height; ++y) {
+        const std::uint8_t* in = f.indices + f.stride * y;
+        std::copy(in, in + f.width, row.begin());
+        check(EGifPutLine(encoder_->gif, row.data(), f.width));
+    }
+    ++frames_;
+}
+
+std::vector<std::uint8_t> GifWriter::finish() {
+    if (!encoder_->gif || frames_ == 0) throw FileError(ErrCode::Internal);
+    int error = 0;
+    const int result = EGifCloseFile(encoder_->gif, &error);
+    encoder_->gif = nullptr;
+    check(result);
+    return std::move(out_);
+}
 
 std::vector<std::uint8_t> encodeAnimatedGif(const PaletteAnimation& a) {
     if (a.palettes.empty() || a.width <= 0 || a.height <= 0 ||
         a.indices.size() != static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height))
         throw FileError(ErrCode::Internal);
-    std::vector<std::uint8_t> out;
-    GifEncoder gif(out);
-    const ColourMap first = colourMap(a.palettes.front());
-    gif.check(EGifPutScreenDesc(gif.get(), a.width, a.height, 8, 0, first.get()));
-    // The Netscape loop extension, count 0: the animation plays for ever, as the preview does.
-    static const char application[] = "NETSCAPE2.0";
-    static const GifByteType loop[] = {1, 0, 0};
-    gif.check(EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE));
-    gif.check(EGifPutExtensionBlock(gif.get(), 11, application));
-    gif.check(EGifPutExtensionBlock(gif.get(), 3, loop));
-    gif.check(EGifPutExtensionTrailer(gif.get()));
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = a.frameMs / 10; // GIF counts in hundredths of a second
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType controlBytes[4];
-    const auto controlLength = EGifGCBToExtension(&control, controlBytes);
-    std::vector<GifPixelType> row(static_cast<std::size_t>(a.width));
+    GifWriter gif(a.width, a.height);
     for (const std::vector<std::uint32_t>& palette : a.palettes) {
-        gif.check(EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE,
-                                   static_cast<int>(controlLength), controlBytes));
-        const ColourMap local = colourMap(palette);
-        gif.check(EGifPutImageDesc(gif.get(), 0, 0, a.width, a.height, false, local.get()));
-        for (int y = 0; y < a.height; ++y) {
-            const auto start = a.indices.begin() + static_cast<std::ptrdiff_t>(y) * a.width;
-            std::copy(start, start + a.width, row.begin());
-            gif.check(EGifPutLine(gif.get(), row.data(), a.width));
-        }
+        GifFrame frame;
+        frame.width = a.width;
+        frame.height = a.height;
+        frame.indices = a.indices.data();
+        frame.stride = a.width;
+        frame.palette = palette;
+        frame.delayCs = a.frameMs / 10; // GIF counts in hundredths of a second
+        gif.add(frame);
     }
-    gif.close();
-    return out;
+    return gif.finish();
 }
 
 } // namespace tavirel

@@ -20,6 +20,7 @@ constexpr std::array kCommands{
     Command{"convert",   "PICTURE OUT.bmp [--format 320|640] [--band K] [--fit fill|letterbox] [--force]", runConvert},
     Command{"restore",   "--start|--wait|--shutdown|--all [--windows-default]", runRestore},
     Command{"frames",    "FILE [--out DIR] [--gif OUT.gif] [--force]",       runFrames},
+    Command{"simulate",  "FILE [--screen start|wait|shutdown] [--seconds S] [--size WxH] --gif OUT.gif", runSimulate},
 };
 // clang-format on
 } // namespace

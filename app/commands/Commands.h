@@ -17,6 +17,7 @@ int runInstall(const QStringList& arguments, DriveRouter& files);
 int runConvert(const QStringList& arguments, DriveRouter& files);
 int runRestore(const QStringList& arguments, DriveRouter& files);
 int runFrames(const QStringList& arguments, DriveRouter& files);
+int runSimulate(const QStringList& arguments, DriveRouter& files);
 
 // Whether `name` is a subcommand.
 bool isCommandName(const std::string& name);

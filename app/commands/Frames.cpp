@@ -1,4 +1,5 @@
-// tavirel frames FILE [--out DIR] [--gif OUT.gif]: the frames the window's preview plays.
+// tavirel frames FILE [--out DIR] [--gif OUT.gif]: the frames the window's preview plays, as
+// files, or as a looping GIF in the logo's own colours on a 640 x 480 (4:3) screen.
 #include "app/commands/AnimatedGif.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
@@ -6,6 +7,7 @@
 #include "app/commands/Session.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/FrameBuilder.h"
+#include "bitmap/ScreenShape.h"
 #include "core/DosPath.h"
 #include "core/FileError.h"
 #include "core/FileServices.h"
@@ -21,6 +23,9 @@ namespace {
 
 // The preview's pace: one frame every 100 ms (frmMAIN::kPreviewStepMs).
 constexpr int kFrameMs = 100;
+// The GIF stands on a 4:3 screen as the logo does: 320 x 400 and 640 x 400 both fill it.
+constexpr int kGifWidth = 640;
+constexpr int kGifHeight = 480;
 
 // The colour tables of the frames in the order the preview plays them: none rotated at the
 // count 0 (a still picture), else one rotation of the cycling entries per frame, from the
@@ -55,7 +60,8 @@ int runFrames(const QStringList& arguments, DriveRouter& files) {
         arguments, files, "FILE [--out DIR] [--gif OUT.gif] [--force]",
         "Writes the frames the window's preview plays for a logo (frame000.bmp, frame001.bmp, "
         "... in DIR), or the animation as an animated GIF at the preview's pace (100 ms a "
-        "frame). Without --out and --gif the frames go to the program's folder. Paths are DOS "
+        "frame), in the logo's own colours on a 640 x 480 picture, the 4:3 shape of the "
+        "screen. Without --out and --gif the frames go to the program's folder. Paths are DOS "
         "paths; existing files are never replaced without --force.");
     const QCommandLineOption outDir("out", "The folder for the frame files.", "DIR");
     const QCommandLineOption gifFile("gif", "Write an animated GIF instead.", "OUT.gif");
@@ -117,18 +123,24 @@ int runFrames(const QStringList& arguments, DriveRouter& files) {
         if (picture.format() != QImage::Format_Indexed8)
             return args.failure(file, ErrCode::InvalidPicture);
         PaletteAnimation animation;
-        animation.width = picture.width();
-        animation.height = picture.height();
+        animation.width = kGifWidth;
+        animation.height = kGifHeight;
         animation.frameMs = kFrameMs;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(picture.width()) *
+                                         static_cast<std::size_t>(picture.height()));
         const auto rowBytes = static_cast<std::size_t>(picture.width());
-        animation.indices.resize(rowBytes * static_cast<std::size_t>(picture.height()));
         for (int y = 0; y < picture.height(); ++y)
-            std::memcpy(animation.indices.data() + rowBytes * static_cast<std::size_t>(y),
+            std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(y),
                         picture.constScanLine(y), rowBytes);
-        for (const Palette& p : palettes) {
+        animation.indices.resize(static_cast<std::size_t>(kGifWidth) * kGifHeight);
+        spreadIndices(pixels.data(), picture.width(), picture.height(), animation.indices.data(),
+                      kGifWidth, kGifHeight, kGifWidth);
+        // The preview's last frame is its first again; a looping GIF would show it twice.
+        const std::size_t shown = palettes.size() > 1 ? palettes.size() - 1 : palettes.size();
+        for (std::size_t f = 0; f < shown; ++f) {
             std::vector<std::uint32_t> colours;
             for (std::int16_t i = 0; i < facts.paletteSize; ++i)
-                colours.push_back(rgbOf(p[static_cast<std::size_t>(i)]));
+                colours.push_back(rgbOf(palettes[f][static_cast<std::size_t>(i)]));
             animation.palettes.push_back(std::move(colours));
         }
         try {

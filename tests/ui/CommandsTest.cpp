@@ -359,10 +359,16 @@ TEST_F(CommandsTest, ConvertWritesALogoOfEitherFormatAndReplacesOnlyWithForce) {
 // cycling entries each, the pixels untouched.
 TEST_F(CommandsTest, FramesWriteThePreviewsFramesAndAnAnimatedGif) {
     fs::create_directories(c / "FRAMES");
+    // Like a.bmp, with a band at the foot in the entries that rotate, so every frame shows.
+    IndexedBitmap banded = logoBitmap(320, 250);
+    banded.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>(y >= 380 ? 250 + x / 20 % 6 : (x / 8 + y / 8) % 200);
+    };
+    const fs::path band = TempSystem::bitmap(c / "LOGOS" / "band.bmp", banded);
     const ProgramRun r =
-        run({"frames", "C:\\LOGOS\\a.bmp", "--out", "C:\\FRAMES", "--gif", "C:\\a.gif"});
+        run({"frames", "C:\\LOGOS\\band.bmp", "--out", "C:\\FRAMES", "--gif", "C:\\a.gif"});
     EXPECT_EQ(r.code, 0) << r.err;
-    const DecodedLogo logo = decodeLogo(TempSystem::readBytes(a));
+    const DecodedLogo logo = decodeLogo(TempSystem::readBytes(band));
     std::vector<std::vector<std::uint32_t>> expected;
     std::vector<std::uint32_t> palette = logo.palette;
     for (int f = 249; f < 256; ++f) {
@@ -379,22 +385,29 @@ TEST_F(CommandsTest, FramesWriteThePreviewsFramesAndAnAnimatedGif) {
     }
     EXPECT_FALSE(fs::exists(c / "FRAMES" / "frame007.bmp"));
 
+    // The GIF: the logo's own colours on a 4:3 screen of 640 x 480 (columns doubled, every
+    // fifth row too), and the preview's last frame, a repeat of its first, left out of the loop.
     QImageReader gif(QString::fromStdString((c / "a.gif").string()), "gif");
     ASSERT_TRUE(gif.canRead()) << gif.errorString().toStdString();
-    EXPECT_EQ(gif.imageCount(), 7);
-    for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(gif.imageCount(), 6);
+    std::vector<QImage> shown;
+    for (std::size_t k = 0; k + 1 < expected.size(); ++k) {
         const QImage frame = gif.read();
         ASSERT_FALSE(frame.isNull()) << k;
         EXPECT_EQ(gif.nextImageDelay(), 100);
-        ASSERT_EQ(frame.size(), QSize(320, 400));
+        ASSERT_EQ(frame.size(), QSize(640, 480));
         int wrong = 0;
-        for (int y = 0; y < 400; y += 7)
-            for (int x = 0; x < 320; x += 3) {
-                const auto want = expected[k][logo.index[static_cast<std::size_t>(y * 320 + x)]];
-                wrong += (frame.pixel(x, y) & 0xFFFFFFu) != want;
+        for (int y = 0; y < 480; y += 5)
+            for (int x = 0; x < 640; x += 3) {
+                const auto source = static_cast<std::size_t>(y * 400 / 480 * 320 + x / 2);
+                wrong += (frame.pixel(x, y) & 0xFFFFFFu) != expected[k][logo.index[source]];
             }
         EXPECT_EQ(wrong, 0) << "frame " << k;
+        shown.push_back(frame);
     }
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        EXPECT_NE(shown[k], shown[(k + 1) % shown.size()]) << "frames " << k << " and the next";
+    EXPECT_TRUE(gif.read().isNull()) << "no seventh frame";
 
     // A logo that does not cycle is one still frame; a second run replaces only with --force.
     EXPECT_EQ(run({"set-count", "C:\\LOGOS\\b.bmp", "--off"}).code, 0);

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ja">
 <context>
+    <name>BootView</name>
+    <message>
+        <source>コンピュータの電源を切る準備ができました。</source>
+        <translation>It&apos;s now safe to turn off your computer.</translation>
+    </message>
+    <message>
+        <source>起動画面の再現</source>
+        <translation>Boot screen simulation</translation>
+    </message>
+    <message>
+        <source>MSDOS.SYS の Logo=0 のため、ロゴは表示されません。</source>
+        <translation>Logo=0 in MSDOS.SYS: no logo is shown.</translation>
+    </message>
+    <message>
+        <source>起動時の画面のロゴがありません。</source>
+        <translation>The start screen has no logo.</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>OK</source>

@@ -1,0 +1,349 @@
+// The full-screen boot view: the real widget on an offscreen screen of its own, driven by
+// real key events and a clock the test moves; its pixels are checked against the logo as an
+// independent reader decodes it and the hardware's colour rules.
+#include "ui/BootView.h"
+#include "bitmap/BitmapWriter.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempSystem.h"
+#include "tests/support/TestPictures.h"
+#include "tools/SampleLogos.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tavirel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The 16:9 screen: the 4:3 picture stands in its middle, 960 x 720 from x = 160.
+constexpr QRect kPicture(160, 0, 960, 720);
+
+QScreen* wideScreen() {
+    const auto screens = QGuiApplication::screens();
+    return screens.size() > 1 ? screens[1] : screens[0];
+}
+
+// A start logo whose entries 40..255 rotate, with a green entry 0 for its border.
+IndexedBitmap startPicture() {
+    return logoBitmap(320, 40);
+}
+
+IndexedBitmap stillPicture(std::uint32_t tint) {
+    IndexedBitmap p = logoBitmap(320);
+    for (auto& colour : p.colours) colour ^= tint;
+    return p;
+}
+
+// What the screen shows at output pixel (x, y) for a logo after `step` rotation steps: the
+// 6-bit (VGA) or 4-bit (PC-98) colour of the rotated entry of the pixel the spread puts there.
+QRgb expectedPixel(const DecodedLogo& logo, int step, QRect picture, int x, int y) {
+    const int P = logo.bitCount == 8 ? 256 : 16;
+    const int N = logo.clrImportant;
+    const auto shown = [&](std::uint32_t rgb) {
+        const auto level = [&](std::uint32_t v) {
+            return logo.bitCount == 8 ? (v >> 2) * 255 / 63 : (v >> 4) * 17;
+        };
+        return qRgb(static_cast<int>(level(rgb >> 16 & 0xFF)),
+                    static_cast<int>(level(rgb >> 8 & 0xFF)), static_cast<int>(level(rgb & 0xFF)));
+    };
+    if (!picture.contains(x, y)) return shown(logo.palette[0]);
+    const int sx = (x - picture.x()) * logo.width / picture.width();
+    const int sy = (y - picture.y()) * logo.height / picture.height();
+    int index = logo.index[static_cast<std::size_t>(sy * logo.width + sx)];
+    if (N > 0 && N < P - 1 && index >= N) index = N + (index - N + step) % (P - N);
+    return shown(logo.palette[static_cast<std::size_t>(index)]);
+}
+
+// How many pixels of the grab differ from the logo's picture at `step`.
+int wrongPixels(const QImage& grab, const DecodedLogo& logo, int step, QRect picture) {
+    int wrong = 0;
+    for (int y = 0; y < grab.height(); ++y)
+        for (int x = 0; x < grab.width(); ++x)
+            wrong += (grab.pixel(x, y) | 0xFF000000) != expectedPixel(logo, step, picture, x, y);
+    return wrong;
+}
+
+void saveShot(const QImage& image, const char* name) {
+    EXPECT_TRUE(image.save(QStringLiteral(TAVIREL_SCREENSHOT_DIR "/") + name)) << name;
+}
+
+class BootViewTest : public ::testing::Test {
+protected:
+    FakeClock clock;
+    BootLogoBytes logos{encodeBitmap(startPicture()), encodeBitmap(stillPicture(0x202020)),
+                        encodeBitmap(stillPicture(0x804000))};
+
+    std::unique_ptr<BootView> open(BootKind kind, BootTiming timing = {},
+                                   Language language = Language::Japanese) {
+        auto view = std::make_unique<BootView>(logos, kind, timing, language, wideScreen(), &clock);
+        view->start();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return view;
+    }
+    // Moves the clock and waits until the view's timer has shown `want`.
+    static bool waitFor(const BootView& view, BootFrame want) {
+        return QTest::qWaitFor([&] { return view.shownFrame() == want; }, 2000);
+    }
+    static QImage grab(BootView& view) {
+        return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(BootViewTest, FullScreenOnTheGivenScreenAndFSwitchesToA43Window) {
+    const auto view = open(BootKind::Start);
+    QScreen* screen = wideScreen();
+    ASSERT_EQ(screen->geometry(), QRect(1024, 0, 1280, 720)) << "the test's second screen";
+    EXPECT_TRUE(view->isFullScreen());
+    EXPECT_EQ(view->screen(), screen);
+    EXPECT_EQ(view->geometry(), screen->geometry());
+
+    QTest::keyClick(view.get(), Qt::Key_F);
+    EXPECT_FALSE(view->isFullScreen());
+    const QSize size = view->size();
+    EXPECT_EQ(size, BootView::windowSize(screen));
+    EXPECT_EQ(size.width() * 3, size.height() * 4) << "4:3";
+    EXPECT_TRUE(screen->geometry().contains(view->geometry())) << "on its own screen";
+    EXPECT_EQ(view->screen(), screen);
+    // In the 4:3 window the picture fills it: no border.
+    clock.advance(2s);
+    ASSERT_TRUE(waitFor(*view, {BootScreen::StartLogo, 0}));
+    const DecodedLogo logo = decodeLogo(*logos[0]);
+    EXPECT_EQ(wrongPixels(grab(*view), logo, 0, QRect(QPoint(0, 0), size)), 0);
+
+    QTest::keyClick(view.get(), Qt::Key_F);
+    EXPECT_TRUE(view->isFullScreen());
+    EXPECT_EQ(view->geometry(), screen->geometry());
+}
+
+// With the demo system's start logo, whose band at the foot turns: these are the screenshots.
+TEST_F(BootViewTest, TheGrabIsTheModelsPictureOnTheTextScreenAtTheStartAndWhileCycling) {
+    logos[0] = encodeBitmap(sampleSystem().front().picture);
+    ASSERT_EQ(sampleSystem().front().path, "LOGO.SYS");
+    const auto view = open(BootKind::Start);
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartText, 0}));
+    // The text screen: black, with grey letters in the first of its 25 rows at the left.
+    const QImage text = grab(*view);
+    saveShot(text, "boot-view-text.png");
+    int grey = 0, elsewhere = 0;
+    for (int y = 0; y < text.height(); ++y)
+        for (int x = 0; x < text.width(); ++x) {
+            const QRgb p = text.pixel(x, y) | 0xFF000000;
+            if (p == 0xFF000000) continue;
+            const bool inFirstRow = kPicture.contains(x, y) && y < 720 / 25 + 1 &&
+                                    x < kPicture.x() + 22 * kPicture.width() / 80 + 1;
+            (p == 0xFFAAAAAA && inFirstRow ? grey : elsewhere)++;
+        }
+    EXPECT_GT(grey, 200) << "\"Starting Windows 95...\"";
+    EXPECT_EQ(elsewhere, 0);
+
+    // The boot delay passes: the logo with its own colours, then one rotation a step.
+    const DecodedLogo logo = decodeLogo(*logos[0]);
+    clock.advance(2s);
+    ASSERT_TRUE(waitFor(*view, {BootScreen::StartLogo, 0}));
+    const QImage first = grab(*view);
+    EXPECT_EQ(wrongPixels(first, logo, 0, kPicture), 0);
+    saveShot(first, "boot-view-start.png");
+    clock.advance(350ms);
+    ASSERT_TRUE(waitFor(*view, {BootScreen::StartLogo, 3}));
+    const QImage cycling = grab(*view);
+    EXPECT_EQ(wrongPixels(cycling, logo, 3, kPicture), 0);
+    EXPECT_NE(cycling, first);
+    saveShot(cycling, "boot-view-cycling.png");
+    // A minute on, exactly 600 steps later.
+    clock.advance(60s);
+    ASSERT_TRUE(waitFor(*view, {BootScreen::StartLogo, 603}));
+    EXPECT_EQ(wrongPixels(grab(*view), logo, 603, kPicture), 0);
+}
+
+// Only what a step changes is painted again: every pixel that differs between two steps lies
+// in the region the view asks to repaint, and the rest of the picture is left alone.
+TEST_F(BootViewTest, AStepRepaintsExactlyThePixelsOfTheRotatingEntries) {
+    BootRenderer renderer{{logoFromBytes(logos[0]), std::nullopt, std::nullopt},
+                          Language::Japanese};
+    renderer.setOutputSize({1280, 720});
+    const BootFrame a{BootScreen::StartLogo, 4}, b{BootScreen::StartLogo, 5};
+    const QImage before = renderer.frameImage(a).convertToFormat(QImage::Format_RGB32);
+    const QImage after = renderer.frameImage(b).convertToFormat(QImage::Format_RGB32);
+    const QRegion changed = renderer.changedRegion(a, b);
+    int differing = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                ++differing;
+                ASSERT_TRUE(changed.contains(QPoint(x, y))) << x << "," << y;
+            }
+    EXPECT_GT(differing, 0);
+    EXPECT_FALSE(changed.contains(QPoint(10, 10))) << "the border does not change";
+    EXPECT_TRUE(renderer.changedRegion(a, a).isEmpty());
+    EXPECT_EQ(renderer.changedRegion(a, {BootScreen::StartText, 0}), QRegion(0, 0, 1280, 720));
+    // Painting only that region over the earlier picture gives the later one.
+    QImage painted = before;
+    {
+        QPainter p(&painted);
+        renderer.paint(p, changed, b);
+    }
+    EXPECT_EQ(painted, after);
+}
+
+// The renderer writes straight into a 32-bit picture that the painter only moves, and draws
+// through the painter otherwise: both give the frame's picture, at any place of the target.
+TEST_F(BootViewTest, BothWaysOfPaintingGiveTheFramesPicture) {
+    BootRenderer renderer{{logoFromBytes(logos[0]), std::nullopt, std::nullopt},
+                          Language::Japanese};
+    renderer.setOutputSize({1280, 720});
+    const BootFrame frame{BootScreen::StartLogo, 7};
+    const QImage want = renderer.frameImage(frame).convertToFormat(QImage::Format_RGB32);
+    struct Case {
+        QImage::Format format;
+        QPoint at;
+    };
+    const Case cases[] = {{QImage::Format_RGB32, {0, 0}},
+                          {QImage::Format_ARGB32_Premultiplied, {13, 7}},
+                          {QImage::Format_RGB888, {0, 0}},
+                          {QImage::Format_RGB888, {5, 9}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.format << " at " << k.at.x() << "," << k.at.y());
+        QImage target(1300, 740, k.format);
+        target.fill(Qt::magenta);
+        {
+            QPainter p(&target);
+            p.translate(k.at);
+            // Two halves, as two paint events would ask for them.
+            renderer.paint(p, QRegion(0, 0, 1280, 300), frame);
+            renderer.paint(p, QRegion(0, 300, 1280, 420), frame);
+        }
+        EXPECT_EQ(target.copy(QRect(k.at, QSize(1280, 720))).convertToFormat(QImage::Format_RGB32),
+                  want);
+        EXPECT_EQ(target.pixel(k.at.x() + 1280, k.at.y() + 719), QColor(Qt::magenta).rgb())
+            << "nothing beyond the output";
+    }
+}
+
+TEST_F(BootViewTest, SpaceAndEnterGoToTheNextScreenAndEndAfterTheLast) {
+    for (const auto key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        const auto view = open(BootKind::Start);
+        QSignalSpy finished(view.get(), &BootView::finished);
+        clock.advance(500ms);
+        QTest::keyClick(view.get(), key);
+        EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartLogo, 0}));
+        // The key held down repeats: that goes no further.
+        QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(view.get(), &repeated);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(wrongPixels(grab(*view), decodeLogo(*logos[0]), 0, kPicture), 0);
+        EXPECT_TRUE(view->isVisible());
+        QTest::keyClick(view.get(), key);
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_EQ(finished.count(), 1);
+    }
+}
+
+TEST_F(BootViewTest, EscFromTheLogoShowsTheTextScreenThenCloses) {
+    const auto view = open(BootKind::Start);
+    QSignalSpy finished(view.get(), &BootView::finished);
+    clock.advance(2500ms);
+    ASSERT_TRUE(waitFor(*view, {BootScreen::StartLogo, 5}));
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartText, 0}));
+    const QImage text = grab(*view);
+    EXPECT_EQ(text.pixel(5, 5) | 0xFF000000, 0xFF000000u) << "the logo's border is gone";
+    EXPECT_EQ(text.pixel(640, 400) | 0xFF000000, 0xFF000000u);
+    // The logo does not come back by itself.
+    clock.advance(10s);
+    QTest::qWait(150);
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartText, 0}));
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(finished.count(), 1);
+
+    // On the text screen before the logo, Esc ends it at once.
+    const auto early = open(BootKind::Start);
+    QTest::keyClick(early.get(), Qt::Key_Escape);
+    EXPECT_FALSE(early->isVisible());
+}
+
+TEST_F(BootViewTest, TheShutdownWaitsThenShowsThePowerOffScreen) {
+    BootTiming timing;
+    timing.waitShown = 1500ms;
+    const auto view = open(BootKind::Shutdown, timing);
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::Wait, 0}));
+    EXPECT_EQ(wrongPixels(grab(*view), decodeLogo(*logos[1]), 0, kPicture), 0);
+    clock.advance(1500ms);
+    ASSERT_TRUE(waitFor(*view, {BootScreen::PowerOff, 0}));
+    EXPECT_EQ(wrongPixels(grab(*view), decodeLogo(*logos[2]), 0, kPicture), 0);
+    // The shutdown screens never cycle, whatever their count.
+    logos[2] = encodeBitmap(logoBitmap(320, 10));
+    const auto counted = open(BootKind::Shutdown, timing);
+    QTest::keyClick(counted.get(), Qt::Key_Space);
+    clock.advance(3s);
+    QTest::qWait(150);
+    EXPECT_EQ(counted->shownFrame(), (BootFrame{BootScreen::PowerOff, 0}));
+}
+
+// Without a power-off logo the machine writes its sentence on the text screen, in the
+// window's language; the PC-98's 640-pixel logos run on its 4-bit colours.
+TEST_F(BootViewTest, WithoutAPowerOffLogoTheSentenceInTheWindowsLanguage) {
+    logos[1] = encodeBitmap(logoBitmap(640));
+    logos[2].reset();
+    BootTiming timing;
+    timing.waitShown = 1000ms;
+    const auto japanese = open(BootKind::Shutdown, timing, Language::Japanese);
+    EXPECT_EQ(wrongPixels(grab(*japanese), decodeLogo(*logos[1]), 0, kPicture), 0);
+    clock.advance(1s);
+    ASSERT_TRUE(waitFor(*japanese, {BootScreen::SafeText, 0}));
+    const QImage ja = grab(*japanese);
+    saveShot(ja, "boot-view-safe-text.png");
+    const auto english = open(BootKind::Shutdown, timing, Language::English);
+    QTest::keyClick(english.get(), Qt::Key_Space);
+    const QImage en = grab(*english);
+    EXPECT_NE(ja, en);
+    EXPECT_EQ(english->renderer().safeText(),
+              QStringLiteral("It's now safe to turn off your computer."));
+    for (const QImage* shot : {&ja, &en}) {
+        // Grey letters on the middle row (13th of 25), centred; nothing else.
+        QRect letters;
+        for (int y = 0; y < shot->height(); ++y)
+            for (int x = 0; x < shot->width(); ++x)
+                if ((shot->pixel(x, y) | 0xFF000000) != 0xFF000000) letters |= QRect(x, y, 1, 1);
+        EXPECT_GE(letters.top(), 12 * 720 / 25);
+        EXPECT_LE(letters.bottom(), 13 * 720 / 25);
+        EXPECT_LE(std::abs(letters.center().x() - kPicture.center().x()), 30);
+        EXPECT_GT(letters.width(), 400);
+    }
+}
+
+TEST_F(BootViewTest, LogoSwitchedOffOrMissingShowsTheTextScreenWithANote) {
+    BootTiming off;
+    off.logoShown = false;
+    const auto view = open(BootKind::Start, off);
+    clock.advance(1h);
+    QTest::qWait(150);
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartText, 0}));
+    EXPECT_EQ(view->sequence().note(), BootNote::LogoSwitchedOff);
+    // The note stands in yellow on the last row.
+    const QImage shot = grab(*view);
+    int yellow = 0;
+    for (int y = 24 * 720 / 25; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) yellow += (shot.pixel(x, y) | 0xFF000000) == 0xFFFFFF55;
+    EXPECT_GT(yellow, 100);
+    saveShot(shot, "boot-view-logo-off.png");
+
+    // Bytes that are no logo count as no logo.
+    logos[0] = std::vector<std::uint8_t>{'B', 'M', 1, 2, 3};
+    const auto broken = open(BootKind::Start);
+    EXPECT_EQ(broken->sequence().note(), BootNote::NoStartLogo);
+    clock.advance(5s);
+    QTest::qWait(150);
+    EXPECT_EQ(broken->shownFrame(), (BootFrame{BootScreen::StartText, 0}));
+}
+
+} // namespace
+} // namespace tavirel::test

@@ -1,0 +1,278 @@
+// `tavirel simulate`, run as the built program in a world of its own without a display: the
+// GIF it writes is read back with giflib and checked frame by frame against the logo as an
+// independent reader decodes it, the hardware's colour rules and the clock's pace.
+#include "tests/support/TempSystem.h"
+#include "tests/support/TestPictures.h"
+#include "tests/ui/GifReading.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <map>
+#include <numeric>
+
+namespace tavirel::test {
+namespace {
+
+struct ProgramRun {
+    int code;
+    std::string out, err;
+};
+
+// A start logo whose bottom rows hold entries 248..255, which rotate: eight states.
+IndexedBitmap bandLogo() {
+    IndexedBitmap p = logoBitmap(320, 248);
+    p.pixel = [](int x, int y) {
+        return static_cast<std::uint8_t>(y >= 360 ? 248 + (x / 40) % 8 : (x / 8 + y / 8) % 200);
+    };
+    return p;
+}
+
+class SimulateTest : public ::testing::Test {
+protected:
+    SimulateTest() {
+        const fs::path program = world.program() / "tavirel";
+        std::error_code ec;
+        fs::create_hard_link(TAVIREL_PROGRAM, program, ec);
+        if (ec) fs::copy_file(TAVIREL_PROGRAM, program);
+        c = world.drive('C');
+        TempSystem::bitmap(c / "LOGO.SYS", logoBitmap(320));
+        TempSystem::bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(320, 100));
+        TempSystem::bitmap(c / "WINDOWS" / "LOGOS.SYS", logoBitmap(320, 200));
+        TempSystem::writeText(c / "MSDOS.SYS", "[Options]\r\nBootGUI=1\r\nBootDelay=1\r\n");
+        band = TempSystem::bitmap(c / "LOGOS" / "band.bmp", bandLogo());
+        still = TempSystem::bitmap(c / "LOGOS" / "still.bmp", logoBitmap(320));
+        pc98 = TempSystem::bitmap(c / "LOGOS" / "pc98.bmp", logoBitmap(640, 12));
+        TempSystem::writeText(c / "LOGOS" / "broken.bmp", "not a bitmap at all");
+    }
+
+    // No QT_QPA_PLATFORM and no display: the command needs neither.
+    ProgramRun run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString((world.program() / "tavirel").string()), args);
+        EXPECT_TRUE(p.waitForFinished(60000)) << args.join(' ').toStdString();
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+    }
+    ReadGif simulate(const QStringList& args) {
+        const ProgramRun r =
+            run(QStringList{"simulate"} + args + QStringList{"--gif", "C:\\out.gif", "--force"});
+        EXPECT_EQ(r.code, 0) << args.join(' ').toStdString() << "\n" << r.err;
+        lastErr = r.err;
+        return readGif((c / "out.gif").string());
+    }
+
+    TempSystem world;
+    fs::path c, band, still, pc98;
+    std::string lastErr;
+};
+
+// The colour the screen shows at output pixel (x, y) of a `size` output for the logo after
+// `step` rotation steps: 6 bits a channel for 8-bit logos, 4 for 4-bit ones.
+QRgb expected(const DecodedLogo& logo, int step, QSize size, int x, int y) {
+    const int P = logo.bitCount == 8 ? 256 : 16, N = logo.clrImportant;
+    const int w = std::min(size.width(), size.height() * 4 / 3), h = w * 3 / 4;
+    const QRect picture((size.width() - w) / 2, (size.height() - h) / 2, w, h);
+    const auto level = [&](std::uint32_t v) {
+        return static_cast<int>(logo.bitCount == 8 ? (v >> 2) * 255 / 63 : (v >> 4) * 17);
+    };
+    const auto shown = [&](std::uint32_t rgb) {
+        return qRgb(level(rgb >> 16 & 0xFF), level(rgb >> 8 & 0xFF), level(rgb & 0xFF));
+    };
+    if (!picture.contains(x, y)) return shown(logo.palette[0]);
+    const int sx = (x - picture.x()) * logo.width / picture.width();
+    const int sy = (y - picture.y()) * logo.height / picture.height();
+    int index = logo.index[static_cast<std::size_t>(sy * logo.width + sx)];
+    if (N > 0 && N < P - 1 && index >= N) index = N + (index - N + step) % (P - N);
+    return shown(logo.palette[static_cast<std::size_t>(index)]);
+}
+
+int wrongPixels(const QImage& shown, const DecodedLogo& logo, int step) {
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            wrong += (shown.pixel(x, y) | 0xFF000000) != expected(logo, step, shown.size(), x, y);
+    return wrong;
+}
+
+// Grey letters, and nothing else, on a black screen.
+bool isTextScreen(const QImage& shown) {
+    int grey = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y) | 0xFF000000;
+            if (p == 0xFFAAAAAA)
+                ++grey;
+            else if (p != 0xFF000000)
+                return false;
+        }
+    return grey > 100;
+}
+
+void expectNoFrameTwiceInARow(const ReadGif& gif) {
+    for (std::size_t i = 0; i < gif.shown.size(); ++i) {
+        const std::size_t next = (i + 1) % gif.shown.size();
+        if (next != i) {
+            EXPECT_NE(gif.shown[i], gif.shown[next]) << "frames " << i << " and " << next;
+        }
+    }
+}
+
+TEST_F(SimulateTest, TheStartTextThenOneTurnOfTheLogoAtItsPaceAndColours) {
+    const ReadGif gif = simulate({"C:\\LOGOS\\band.bmp"});
+    const DecodedLogo logo = decodeLogo(TempSystem::readBytes(band));
+    EXPECT_TRUE(gif.loops);
+    EXPECT_EQ(gif.screen, QSize(640, 480));
+    // BootDelay=1 of MSDOS.SYS, then the eight states of the band, 100 ms each.
+    ASSERT_EQ(gif.shown.size(), 9u);
+    EXPECT_EQ(gif.delaysCs, (std::vector<int>{100, 10, 10, 10, 10, 10, 10, 10, 10}));
+    EXPECT_TRUE(isTextScreen(gif.shown[0]));
+    EXPECT_EQ(gif.rects[0], QRect(0, 0, 640, 480));
+    EXPECT_EQ(gif.rects[1], QRect(0, 0, 640, 480)) << "the logo appears whole";
+    for (int step = 0; step < 8; ++step)
+        EXPECT_EQ(wrongPixels(gif.shown[static_cast<std::size_t>(step + 1)], logo, step), 0)
+            << step;
+    // A step draws only the band again, the rows of the entries that rotate.
+    for (std::size_t i = 2; i < gif.rects.size(); ++i)
+        EXPECT_EQ(gif.rects[i], QRect(0, 360 * 480 / 400, 640, 480 - 360 * 480 / 400)) << i;
+    expectNoFrameTwiceInARow(gif);
+}
+
+TEST_F(SimulateTest, SecondsAndSizeAsAsked) {
+    struct Case {
+        QStringList args;
+        QSize screen;
+        int totalCs;
+        std::size_t frames;
+    };
+    const Case cases[] = {
+        // 1 s of text, then 10.5 steps: the last one cut short.
+        {{"--seconds", "2.05"}, {640, 480}, 205, 12},
+        {{"--size", "1600x1200", "--seconds", "1.3"}, {1600, 1200}, 130, 4},
+        {{"--size", "1920x1080", "--seconds", "1.25"}, {1920, 1080}, 125, 4},
+        {{"--seconds", "0.5"}, {640, 480}, 50, 1},
+    };
+    const DecodedLogo logo = decodeLogo(TempSystem::readBytes(band));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.args.join(' ').toStdString());
+        const ReadGif gif = simulate(QStringList{"C:\\LOGOS\\band.bmp"} + k.args);
+        EXPECT_EQ(gif.screen, k.screen);
+        EXPECT_EQ(std::accumulate(gif.delaysCs.begin(), gif.delaysCs.end(), 0), k.totalCs);
+        ASSERT_EQ(gif.shown.size(), k.frames);
+        EXPECT_TRUE(isTextScreen(gif.shown[0]));
+        if (k.frames > 1) {
+            EXPECT_EQ(wrongPixels(gif.shown[1], logo, 0), 0);
+            EXPECT_EQ(wrongPixels(gif.shown.back(), logo, static_cast<int>(k.frames) - 2), 0);
+        }
+        expectNoFrameTwiceInARow(gif);
+    }
+}
+
+TEST_F(SimulateTest, StillLogosNoLogoAndThePc98) {
+    // A logo that does not cycle: one picture for the time it is held.
+    ReadGif gif = simulate({"C:\\LOGOS\\still.bmp"});
+    EXPECT_EQ(gif.delaysCs, (std::vector<int>{100, 300}));
+    EXPECT_EQ(wrongPixels(gif.shown[1], decodeLogo(TempSystem::readBytes(still)), 0), 0);
+    // The PC-98's logo in its 4-bit colours: entries 12..15 turn in four steps.
+    gif = simulate({"C:\\LOGOS\\pc98.bmp", "--size", "1280x720"});
+    const DecodedLogo logo = decodeLogo(TempSystem::readBytes(pc98));
+    ASSERT_EQ(gif.shown.size(), 5u);
+    for (int step = 0; step < 4; ++step)
+        EXPECT_EQ(wrongPixels(gif.shown[static_cast<std::size_t>(step + 1)], logo, step), 0)
+            << step;
+    expectNoFrameTwiceInARow(gif);
+    // Logo=0: the text screen alone, and a note saying why.
+    TempSystem::writeText(c / "MSDOS.SYS", "[Options]\r\nLogo=0\r\n");
+    gif = simulate({"C:\\LOGOS\\band.bmp"});
+    EXPECT_EQ(gif.delaysCs, (std::vector<int>{300}));
+    EXPECT_TRUE(isTextScreen(gif.shown[0]));
+    EXPECT_NE(lastErr.find("Logo=0"), std::string::npos) << lastErr;
+    // Without MSDOS.SYS the text screen stands 2 s.
+    fs::remove(c / "MSDOS.SYS");
+    gif = simulate({"C:\\LOGOS\\still.bmp"});
+    EXPECT_EQ(gif.delaysCs, (std::vector<int>{200, 300}));
+}
+
+TEST_F(SimulateTest, TheShutdownWaitsThenThePowerOffScreenOrItsSentence) {
+    const DecodedLogo wait = decodeLogo(TempSystem::readBytes(c / "WINDOWS" / "LOGOW.SYS"));
+    const DecodedLogo off = decodeLogo(TempSystem::readBytes(c / "WINDOWS" / "LOGOS.SYS"));
+    const DecodedLogo mine = decodeLogo(TempSystem::readBytes(band));
+    // FILE as the wait screen, the installed power-off screen after it; never cycling.
+    ReadGif gif = simulate({"C:\\LOGOS\\band.bmp", "--screen", "wait"});
+    ASSERT_EQ(gif.shown.size(), 2u);
+    EXPECT_EQ(gif.delaysCs, (std::vector<int>{300, 300}));
+    EXPECT_EQ(wrongPixels(gif.shown[0], mine, 0), 0);
+    EXPECT_EQ(wrongPixels(gif.shown[1], off, 0), 0);
+    // FILE as the power-off screen after the installed wait screen.
+    gif = simulate({"C:\\LOGOS\\band.bmp", "--screen", "shutdown"});
+    ASSERT_EQ(gif.shown.size(), 2u);
+    EXPECT_EQ(wrongPixels(gif.shown[0], wait, 0), 0);
+    EXPECT_EQ(wrongPixels(gif.shown[1], mine, 0), 0);
+    // Without logos.sys the machine writes its sentence on the text screen; a note says so.
+    fs::remove(c / "WINDOWS" / "LOGOS.SYS");
+    gif = simulate({"C:\\LOGOS\\band.bmp", "--screen", "wait", "--seconds", "10"});
+    ASSERT_EQ(gif.shown.size(), 2u);
+    EXPECT_EQ(gif.delaysCs, (std::vector<int>{300, 700}));
+    EXPECT_TRUE(isTextScreen(gif.shown[1]));
+    EXPECT_NE(lastErr.find("logos.sys is not there"), std::string::npos) << lastErr;
+    // A wait screen that is no logo is left out.
+    TempSystem::writeText(c / "WINDOWS" / "LOGOW.SYS", "broken");
+    gif = simulate({"C:\\LOGOS\\band.bmp", "--screen", "shutdown"});
+    ASSERT_EQ(gif.shown.size(), 1u);
+    EXPECT_EQ(wrongPixels(gif.shown[0], mine, 0), 0);
+    EXPECT_NE(lastErr.find("(error 481)"), std::string::npos) << lastErr;
+}
+
+TEST_F(SimulateTest, BadUsageAndFailuresWriteNothing) {
+    struct Case {
+        QStringList args;
+        int code;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"C:\\LOGOS\\band.bmp"}, 2, "--gif OUT.gif is needed"},
+        {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--screen", "boot"}, 2, "--screen must be"},
+        {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--seconds", "0"}, 2, "--seconds must be"},
+        {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--seconds", "601"}, 2, "--seconds must be"},
+        {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--seconds", "soon"},
+         2,
+         "--seconds must be"},
+        {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--size", "640"}, 2, "--size must be"},
+        {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--size", "8x8"}, 2, "--size must be"},
+        {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--size", "5000x480"}, 2, "--size must be"},
+        {{"--gif", "C:\\o.gif"}, 2, "missing arguments"},
+        {{"C:\\LOGOS\\broken.bmp", "--gif", "C:\\o.gif"}, 1, "C:\\LOGOS\\broken.bmp"},
+        {{"C:\\LOGOS\\none.bmp", "--gif", "C:\\o.gif"}, 1, "no such file (error 53)"},
+        {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\LOGOS\\still.bmp"},
+         1,
+         "C:\\LOGOS\\still.bmp: already exists; --force replaces it (error 58)"},
+        {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\NOFOLDER\\o.gif"}, 1, "C:\\NOFOLDER\\o.gif"},
+        {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--size", "4096x4096", "--seconds", "600"},
+         1,
+         "ask for fewer --seconds or a smaller --size (error 7)"},
+    };
+    std::map<std::string, std::vector<std::uint8_t>> before;
+    for (const auto& entry : fs::recursive_directory_iterator(world.root()))
+        if (entry.is_regular_file())
+            before[entry.path().string()] = TempSystem::readBytes(entry.path());
+    for (const Case& k : cases) {
+        const ProgramRun r = run(QStringList{"simulate"} + k.args);
+        const std::string shown = k.args.join(' ').toStdString();
+        EXPECT_EQ(r.code, k.code) << shown << "\n" << r.err;
+        EXPECT_NE(r.err.find(k.err), std::string::npos) << shown << "\n" << r.err;
+        if (k.code == 1) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+        EXPECT_EQ(r.out, "") << shown;
+    }
+    std::map<std::string, std::vector<std::uint8_t>> after;
+    for (const auto& entry : fs::recursive_directory_iterator(world.root()))
+        if (entry.is_regular_file())
+            after[entry.path().string()] = TempSystem::readBytes(entry.path());
+    EXPECT_TRUE(after == before) << "something was written";
+}
+
+} // namespace
+} // namespace tavirel::test
