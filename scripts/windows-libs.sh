@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by scripts/test-windows and scripts/package-windows: the libraries that Debian has for
 # Linux only, built for 64-bit Windows from Debian's own source of the version the Linux build
 # uses, so that both builds run the same code.
@@ -43,7 +44,7 @@ build_imagequant_mingw() {
   debian_source libimagequant "$version" "$dir"
   cp -a "$dir/src" "$dir/build"
   (
-    cd "$dir/build"
+    cd "$dir/build" || exit 1
     # Hidden visibility means nothing in a Windows library: gcc says so once a function.
     ./configure --quiet --enable-sse --extra-cflags=-Wno-attributes \
       CC=x86_64-w64-mingw32-gcc-posix >/dev/null
