@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "core/DriveRouter.h"
 #include "core/FileError.h"
@@ -36,6 +37,12 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
     parser.addOption(drive);
     const QCommandLineOption lang("lang", "The window's language: ja (the default) or en.", "LANG");
     parser.addOption(lang);
+    const QCommandLineOption target(
+        "target",
+        "For a command: the drive of the Windows 95 disk to use, where several hold "
+        "LOGO.SYS.",
+        "X:");
+    parser.addOption(target);
     // Qt's own options ("-platform offscreen", "-style fusion") are left to the application
     // object, which takes them from the same arguments later; here they are only let through.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -59,21 +66,32 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
         (toErr ? outcome.err : outcome.out) = text.toStdString();
         return outcome;
     };
-    if (!parser.parse(arguments))
-        return stop(2, "tavirel: " + parser.errorText() + "\n" + parser.helpText());
+    // Bad usage is one line, with where to read more.
+    const auto usage = [&](const QString& text) {
+        return stop(2, "tavirel: " + text + " (see tavirel --help)\n");
+    };
+    if (!parser.parse(arguments)) return usage(parser.errorText());
     if (parser.isSet(help) || parser.isSet("help-all")) return stop(0, parser.helpText(), false);
     if (parser.isSet(version)) return stop(0, "tavirel " TAVIREL_VERSION "\n", false);
     const QStringList positionals = parser.positionalArguments();
     if (!positionals.isEmpty() && !isCommandName(positionals.front().toStdString()))
-        return stop(2, "tavirel: unexpected argument " + positionals.front() + ": not a command\n" +
-                           parser.helpText());
+        return usage("unexpected argument " + positionals.front() + ": not a command");
+    for (const QString& value : parser.values(lang))
+        if (!isLanguageName(value)) return usage("--lang " + value + ": expected ja or en");
+    for (const QString& value : parser.values(target)) {
+        if (positionals.isEmpty())
+            return usage("--target is for the commands; the window changes the highest drive "
+                         "that holds LOGO.SYS");
+        if (targetLetter(value) == 0)
+            return usage("--target " + value + ": expected a drive letter and a colon, as E:");
+    }
 
     static const QRegularExpression form("^([A-Za-z])=(.+)$");
     for (const QString& value : parser.values(drive)) {
         const auto match = form.match(value);
         if (!match.hasMatch())
-            return stop(2, "tavirel: --drive " + value +
-                               ": expected a drive letter, \"=\" and a path, as C=/mnt/win95\n");
+            return usage("--drive " + value +
+                         ": expected a drive letter, \"=\" and a path, as C=/mnt/win95");
         // The path keeps the bytes it was given, whatever the locale.
         const std::string path = QFile::encodeName(match.captured(2)).toStdString();
         try {
@@ -85,6 +103,11 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
     }
     for (const QString& argument : positionals)
         outcome.command.push_back(argument.toLocal8Bit().toStdString());
+    // A --target before the command's name is the command's, as if it stood after it.
+    for (const QString& value : parser.values(target)) {
+        outcome.command.insert(outcome.command.begin() + 1, "--target");
+        outcome.command.insert(outcome.command.begin() + 2, value.toStdString());
+    }
     // The program starts anyway: a drive that cannot be used is shown as not ready.
     for (const std::string& problem : files.unusableImages())
         outcome.err += "tavirel: drive " + problem + "\n";

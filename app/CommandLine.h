@@ -19,11 +19,13 @@ struct CommandLineOutcome {
 };
 
 // Parses the arguments (argv without changes; the first is the program) with Qt's parser:
-// --help, --version and --drive LETTER=PATH (repeatable), which maps a drive to a folder or a
-// disk image for this run, without touching drives/. Each mapping is checked at once, so a
-// path that cannot be used stops the program with a message before any window opens. A first
-// argument that names a subcommand (app/commands/Commands.h) ends the parsing: it and what
-// follows go to the subcommand, whose own parser takes --drive there too.
+// --help, --version, --lang ja|en, and --drive LETTER=PATH (repeatable), which maps a drive to
+// a folder or a disk image for this run, without touching drives/. Each mapping is checked at
+// once, so a path that cannot be used stops the program with a message before any window
+// opens. Bad usage is one line on stderr and status 2. A first argument that names a
+// subcommand (app/commands/Commands.h) ends the parsing: it and what follows go to the
+// subcommand, whose own parser takes --drive and --target there too; a --target before it is
+// handed on to it. The window takes no --target.
 CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files);
 
 } // namespace tavirel

@@ -1,3 +1,4 @@
+#include "app/DisplayGuard.h"
 #include "core/Module1.h"
 #include "core/SystemFileServices.h"
 #include "ui/Dialogs.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <optional>
 
 #ifndef _WIN32
 #include "app/CommandLine.h"
@@ -32,7 +34,9 @@ int main(int argc, char* argv[]) {
 #endif
     const tavirel::Language language =
         tavirel::chooseLanguage(argc, argv, tavirel::processEnvironment);
+    std::optional<tavirel::DisplayGuard> noDisplay(std::in_place);
     QApplication app(argc, argv);
+    noDisplay.reset();
     if (!ownStyle) tavirel::usePeriodLook();
     tavirel::useJapaneseFont();
     tavirel::useLanguage(language);
@@ -40,6 +44,11 @@ int main(int argc, char* argv[]) {
     tavirel::QtDialogs dialogs;
     tavirel::frmMAIN window(files, module1, dialogs);
     dialogs.setParent(&window);
+#ifndef _WIN32
+    // The Windows 95 disk the window asks for, where it finds none, becomes a drive of the run.
+    window.setDiskMapper(
+        [&files](char letter, const std::string& hostPath) { files.mapDrive(letter, hostPath); });
+#endif
     window.setOnEnd([] { QCoreApplication::exit(0); });
     window.Form_Load();
     if (window.programEnded()) return 0;

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <libimagequant.h>
 #include <memory>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace tavirel {
 
@@ -51,8 +54,15 @@ std::uint32_t bandColour(const ConvertOptions& options, int j) {
     return mix(options.bandFrom, options.bandTo, t);
 }
 
-std::vector<std::uint8_t> quantiseLogo(const RgbaImage& fitted, const ConvertOptions& options) {
+std::vector<std::uint8_t> quantiseLogo(const RgbaImage& fitted, const ConvertOptions& options,
+                                       int threads) {
     checkConvertOptions(options);
+#ifdef _OPENMP
+    // The count belongs to the calling thread: a converter's worker thread sets its own.
+    omp_set_num_threads(std::max(1, threads));
+#else
+    (void)threads;
+#endif
     if (fitted.width != options.width || fitted.height != kLogoHeight ||
         fitted.pixels.size() !=
             static_cast<std::size_t>(fitted.width) * static_cast<std::size_t>(fitted.height) * 4)

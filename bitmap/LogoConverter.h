@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Ascii.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -55,15 +57,31 @@ void checkConvertOptions(const ConvertOptions& options);
 // pixel is wide, 5:3; a 640 x 400 pixel is tall, 5:6), opaque, without the band.
 RgbaImage fitToLogo(const RgbaImage& source, const ConvertOptions& options);
 
+// libimagequant's OpenMP threads for one logo. A logo is small: bench-convert-threads measured
+// one thread as fast as two to eight on a 15-core machine at a sixth of their CPU time, and
+// libimagequant's own choice (a thread a core) slower than one, at 15 times the CPU time, its
+// threads spinning while they wait for each other.
+inline constexpr int kQuantiserThreads = 1;
+
 // A fitted picture (fitToLogo's result) turned into the bytes of a logo bitmap: bottom-up,
 // uncompressed, 8 bits with 256 colours or 4 bits with 16, biClrImportant = palette size - band
-// when a band is kept and 0 otherwise.
-std::vector<std::uint8_t> quantiseLogo(const RgbaImage& fitted, const ConvertOptions& options);
+// when a band is kept and 0 otherwise. `threads` is the quantiser's thread count for this call.
+std::vector<std::uint8_t> quantiseLogo(const RgbaImage& fitted, const ConvertOptions& options,
+                                       int threads = kQuantiserThreads);
 
 // Both steps: any picture into the bytes of a logo bitmap.
 std::vector<std::uint8_t> convertToLogo(const RgbaImage& source, const ConvertOptions& options);
 
 // The colour of band entry j of `band` entries: one full cycle, so the rotation has no seam.
 std::uint32_t bandColour(const ConvertOptions& options, int j);
+
+// A converted logo's file name: the browser lists only ".bmp" files, so the suffix is added
+// where the name lacks it (in any case).
+inline std::string withBmpSuffix(std::string name) {
+    std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+    for (char& c : tail) c = lowerAscii(c);
+    if (tail != ".bmp") name += ".bmp";
+    return name;
+}
 
 } // namespace tavirel

@@ -246,6 +246,15 @@ bool DriveRouter::IsDirectory(const std::string& path) {
     }
 }
 
+bool DriveRouter::isDiskImage(char drive) {
+    if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
+    try {
+        return imageDrive(drive) != nullptr;
+    } catch (const FileError&) {
+        return true; // an image that cannot be used now is an image all the same
+    }
+}
+
 // The router keeps the current drive and directories, so it completes every path itself.
 std::string DriveRouter::FullPath(const std::string& path) {
     return full(path).text();

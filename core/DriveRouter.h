@@ -52,6 +52,7 @@ public:
     std::vector<std::string> SubDirectories(const std::string& dir) override;
     bool IsDirectory(const std::string& path) override;
     std::string FullPath(const std::string& path) override;
+    bool isDiskImage(char drive) override;
 
     // The image drive that serves `letter`, or null for a host folder drive.
     ImageDrive* imageDrive(char letter);

@@ -127,6 +127,9 @@ public:
     // valid for the change. Changes nest; the outermost one counts. Folder drives need nothing.
     virtual void beginChange() {}
     virtual void endChange() {}
+    // Whether `drive` is a disk image, which an emulator may have open: nothing is written to
+    // it until the user changes something. Folder drives are not.
+    virtual bool isDiskImage(char /*drive*/) { return false; }
 };
 
 // Holds one change open for as long as it lives.

@@ -5,6 +5,7 @@
 #include "core/FileServices.h"
 #include "core/FormState.h"
 #include "core/FrameFiles.h"
+#include "core/Installation.h"
 #include "core/LogoFiles.h"
 #include "core/LogoFormat.h"
 #include "core/MainWindowPort.h"
@@ -17,17 +18,42 @@ namespace tavirel {
 void Lifecycle::Form_Load() {
     ignoringFailure([&] { fs_.MakeCurrent(fs_.ProgramDirectory()); });
     form_.LogoWidth = 640;
-    LoadData(fs_, m_, window_);
-    m_.RootDirectory = FindLogoSys(fs_);
+    const bool fromSettings = LoadData(fs_, m_, window_);
+    findInstallation(fromSettings);
     // A wait or shutdown logo that cannot be decoded leaves the width at 640.
-    ignoringFailure([&] { DetectLogoWidth(fs_, m_, form_, window_); });
+    if (HasInstallation(m_)) ignoringFailure([&] { DetectLogoWidth(fs_, m_, form_, window_); });
     form_.SystemLogoWidth = form_.LogoWidth;
     window_.SetPaletteSize(LogoFormat::paletteSizeFor(form_.LogoWidth, window_.PaletteSize()));
-    if (m_.RootDirectory.empty()) m_.RootDirectory = m_.WindowsDirectory.substr(0, 3);
     showFirstDirectory();
     loadSlotPreviews();
-    ignoringFailure([&] { BackupStartLogo(fs_, m_); });
+    if (!HasInstallation(m_)) return;
+    // An emulator may have a disk image open: its copy waits for the first change.
+    if (fs_.isDiskImage(m_.RootDirectory.front())) {
+        startLogoCopyPending_ = true;
+    } else {
+        ChangeScope scope(fs_);
+        ignoringFailure([&] { BackupStartLogo(fs_, m_); });
+    }
     ignoringFailure([&] { WarnIfLogoSwitchedOff(fs_, m_, window_); });
+}
+
+// The root and the Windows folder of one installation. Where none is found (the system's own
+// Windows folder is a Windows 10 one, say), the user is asked for the Windows 95 disk; without
+// one the window only browses.
+void Lifecycle::findInstallation(bool fromSettings) {
+    InstallationClues clues{m_.WindowsDirectory, fromSettings, 0};
+    Installation found = FindInstallation(fs_, clues);
+    if (!found.found()) {
+        clues.target = window_.AskForWindowsDisk();
+        if (clues.target != 0) found = FindInstallation(fs_, clues);
+    }
+    UseInstallation(m_, found);
+}
+
+void Lifecycle::takePendingStartLogoCopy() {
+    if (!startLogoCopyPending_) return;
+    startLogoCopyPending_ = false;
+    ignoringFailure([&] { BackupStartLogo(fs_, m_); });
 }
 
 // The drive comes first, then the directory itself. A remembered directory that is gone (a
@@ -47,16 +73,35 @@ void Lifecycle::loadSlotPreviews() {
 }
 
 void Lifecycle::cmdOK_Click() {
-    const auto failures = InstallLogos(fs_, m_, form_, window_);
-    SaveData(fs_, m_);
     const std::string title = window_.Translate(kApplyTitle);
-    if (failures.empty()) {
+    if (!HasInstallation(m_)) {
+        window_.ShowMessage(
+            window_.Translate(TAVIREL_TEXT("core", "Windows 95 のディスクがないため、ロゴを変更で"
+                                                   "きません。\nWindows 95 のディスクを選んで、"
+                                                   "もう一度起動してください。")),
+            title);
+        return;
+    }
+    std::vector<InstallFailure> failures;
+    std::optional<FileError> notSaved;
+    {
+        ChangeScope scope(fs_);
+        takePendingStartLogoCopy();
+        failures = InstallLogos(fs_, m_, form_, window_);
+        notSaved = SaveData(fs_, m_);
+    }
+    if (failures.empty() && !notSaved) {
         window_.ShowMessage(window_.Translate(TAVIREL_TEXT("core", "設定が完了しました。")), title);
         window_.CloseWindow();
         return;
     }
-    // The window stays open so that the user can mend the cause and apply again.
-    window_.ShowMessage(InstallFailureText(failures, window_), title);
+    // The window stays open so that the user can mend the cause and apply again: closing would
+    // also lose the assignments that a settings file not written was to remember.
+    std::string text = failures.empty()
+                           ? window_.Translate(TAVIREL_TEXT("core", "ロゴは変更しました。"))
+                           : InstallFailureText(failures, window_);
+    if (notSaved) text += "\n" + SettingsFailureText(fs_, *notSaved, window_);
+    window_.ShowMessage(text, title);
 }
 
 void Lifecycle::cmdESC_Click() {

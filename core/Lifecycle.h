@@ -22,7 +22,13 @@ public:
     void Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode);
     void Form_Unload(std::int16_t& Cancel);
 
+    // The start-up's copy of the start logo where the start-up left it for later (on a disk
+    // image nothing is written until the user changes something). Every change the user asks
+    // for calls it first, inside its ChangeScope; once taken, or tried, it is not taken again.
+    void takePendingStartLogoCopy();
+
 private:
+    void findInstallation(bool fromSettings);
     void showFirstDirectory();
     void loadSlotPreviews();
 
@@ -30,6 +36,7 @@ private:
     Module1& m_;
     FormState& form_;
     MainWindowPort& window_;
+    bool startLogoCopyPending_ = false;
 };
 
 } // namespace tavirel

@@ -3,6 +3,8 @@
 #include "core/Checked.h"
 #include "core/FileServices.h"
 #include "core/FormState.h"
+#include "core/Installation.h"
+#include "core/KeptOriginals.h"
 #include "core/MainWindowPort.h"
 #include "core/Wording.h"
 
@@ -19,12 +21,8 @@ std::string logoBackup(const Module1& m, int slot) {
 }
 
 std::string FindLogoSys(FileServices& fs) {
-    for (std::int16_t k = 10; k >= 1; --k) {
-        const char letter = static_cast<char>(64 + k);
-        if (fs.FindFirstFileA(std::string{letter} + ":\\logo.sys") > -1)
-            return std::string{letter, ':', '\\'};
-    }
-    return {};
+    const std::vector<char> drives = StartLogoDrives(fs);
+    return drives.empty() ? std::string() : std::string{drives.front(), ':', '\\'};
 }
 
 void DetectLogoWidth(FileServices& fs, const Module1& m, FormState& form, MainWindowPort& window) {
@@ -35,12 +33,11 @@ void DetectLogoWidth(FileServices& fs, const Module1& m, FormState& form, MainWi
 }
 
 void BackupStartLogo(FileServices& fs, const Module1& m) {
-    const std::string logo = m.RootDirectory + "logo.sys";
-    const std::string backup = m.RootDirectory + kStartLogoBackup;
     // The copy is the user's only way back to the original: a file of that name, whatever its
-    // attributes, is never replaced.
-    if (isPresent(fs, logo) && fs.FindFirstFileA(backup) == -1)
-        fs.FileCopy(logo, backup, CopyMode::NoReplace);
+    // attributes, is never replaced, and a start logo that this program wrote where there was
+    // none is never taken for the original.
+    if (isPresent(fs, m.RootDirectory + "logo.sys") && OriginalOf(fs, m, 0) == Original::Unknown)
+        KeepOriginal(fs, m, 0);
 }
 
 std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const FormState& form,
@@ -53,11 +50,9 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const For
         // Nothing assigned: the installed logo, if any, stays as it is.
         if (assignment.empty()) continue;
         try {
-            // The start logo's copy is made at start-up; a copy that exists in any form,
-            // hidden too, is the original and stays.
-            const std::string backup = logoBackup(m, slot);
-            if (slot != 0 && fs.FindFirstFileA(target) > -1 && fs.FindFirstFileA(backup) == -1)
-                fs.FileCopy(target, backup);
+            // What was there before this program first wrote the logo file is kept first; a
+            // slot whose original cannot be kept is not written.
+            KeepOriginal(fs, m, slot);
             fs.FileCopy(assignment, target);
             m.BmpFiles[static_cast<std::size_t>(slot)] = assignment;
         } catch (const FileError& e) {

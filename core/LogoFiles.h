@@ -30,8 +30,6 @@ inline constexpr std::array<SlotInfo, kSlotCount> kSlots{{
 }};
 // clang-format on
 
-inline constexpr const char* kStartLogoBackup = kSlots[0].backupFile;
-
 // The full path of slot i's logo file.
 std::string logoTarget(const Module1& m, int slot);
 // The full path of the copy kept of slot i's logo file.
@@ -43,7 +41,8 @@ std::string FindLogoSys(FileServices& fs);
 // Sets LogoWidth from the installed wait logo, or else the shutdown logo, when present.
 void DetectLogoWidth(FileServices& fs, const Module1& m, FormState& form, MainWindowPort& window);
 
-// Keeps a copy of logo.sys as logo.bmp the first time the program meets it.
+// The start-up's copy of the start logo: a present logo.sys is copied to logo.bmp, unless its
+// original is known already (a copy, or a note that there was none).
 void BackupStartLogo(FileServices& fs, const Module1& m);
 
 struct InstallFailure {
@@ -52,9 +51,10 @@ struct InstallFailure {
 };
 
 // Apply: RecentDirectory := CurrentDir, then every assigned bitmap is copied over its logo
-// file. The first time the wait or the shutdown logo is replaced, a copy of it is kept beside
-// it (logow.bmp, logos.bmp), never replaced later. A slot whose copy fails keeps its old
-// BmpFiles entry and is reported in the result; the other slots are still installed.
+// file. Before a logo file is first replaced, its original is kept (KeepOriginal: a copy
+// beside it, logo.bmp, logow.bmp, logos.bmp, or a note that there was none), never replaced
+// later. A slot whose copy fails keeps its old BmpFiles entry and is reported in the result;
+// the other slots are still installed.
 std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const FormState& form,
                                          const MainWindowPort& window);
 

@@ -2,6 +2,8 @@
 
 #include "core/Checked.h"
 #include "core/FileServices.h"
+#include "core/Installation.h"
+#include "core/KeptOriginals.h"
 #include "core/LogoFiles.h"
 #include "core/MainWindowPort.h"
 #include "core/Module1.h"
@@ -17,45 +19,60 @@ bool exists(FileServices& fs, const std::string& path) {
 } // namespace
 
 RestoreKind RestoreKindOf(FileServices& fs, const Module1& m, int slot) {
-    if (exists(fs, logoBackup(m, slot))) return RestoreKind::FromCopy;
-    if (slot == 0 && exists(fs, logoTarget(m, 0))) return RestoreKind::WindowsDefault;
+    if (!HasInstallation(m)) return RestoreKind::None;
+    switch (OriginalOf(fs, m, slot)) {
+    case Original::Copy:
+        return RestoreKind::FromCopy;
+    case Original::None:
+        return exists(fs, logoTarget(m, slot)) ? RestoreKind::Remove : RestoreKind::None;
+    case Original::Unknown:
+        break;
+    }
     return RestoreKind::None;
 }
 
-RestoreKind RestoreLogoFile(FileServices& fs, Module1& m, int slot) {
+bool CanRestoreWindowsDefault(FileServices& fs, const Module1& m) {
+    return HasInstallation(m) && exists(fs, logoTarget(m, 0));
+}
+
+void RestoreLogoFile(FileServices& fs, Module1& m, int slot, RestoreKind kind) {
+    if (kind == RestoreKind::None) return;
+    ChangeScope scope(fs);
     const std::string target = logoTarget(m, slot);
     const std::string backup = logoBackup(m, slot);
-    const RestoreKind kind = RestoreKindOf(fs, m, slot);
     if (kind == RestoreKind::FromCopy) {
         fs.FileCopy(backup, target);
-    } else if (kind == RestoreKind::WindowsDefault) {
+    } else {
+        // The start logo that Windows's own is to replace may be the original itself (a disk
+        // image keeps it until the first change): it is kept before it goes.
+        if (kind == RestoreKind::WindowsDefault) KeepOriginal(fs, m, slot);
         // Windows keeps logo.sys read-only, hidden or system at times; none of that may keep
         // it from going.
         fs.SetAttrNormal(target);
         fs.Kill(target);
-    } else {
-        return kind;
     }
     m.BmpFiles[static_cast<std::size_t>(slot)] =
         kind == RestoreKind::FromCopy ? backup : std::string();
-    SaveData(fs, m);
-    return kind;
 }
 
-bool RestoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot) {
-    RestoreKind kind = RestoreKind::None;
+RestoreResult RestoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot,
+                          RestoreKind kind) {
+    RestoreResult result;
+    if (kind == RestoreKind::None) return result;
     try {
-        kind = RestoreLogoFile(fs, m, slot);
+        ChangeScope scope(fs);
+        RestoreLogoFile(fs, m, slot, kind);
+        result.settingsNotSaved = SaveData(fs, m);
     } catch (const FileError& e) {
         window.ShowMessage(InstallFailureText({{slot, e.code()}}, window),
                            window.Translate(kApplyTitle));
-        return false;
+        return result;
     }
-    if (kind == RestoreKind::None) return false;
+    result.restored = true;
     window.SetAssignment(slot, {});
     if (kind == RestoreKind::FromCopy)
         ignoringFailure([&] { window.LoadSlotPreview(slot, logoBackup(m, slot)); });
-    return true;
+    return result;
 }
 
 } // namespace tavirel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/FileError.h"
+
+#include <optional>
 #include <string>
 
 namespace tavirel {
@@ -8,24 +11,36 @@ class FileServices;
 class MainWindowPort;
 struct Module1;
 
-// What a screen's 「元に戻す」 can do now.
+// What a screen's logo can go back to.
 enum class RestoreKind {
-    None,           // no copy to go back to: the entry is disabled
+    None,           // no original known: 「元に戻す」 is disabled
     FromCopy,       // the copy kept beside the logo (logo.bmp, logow.bmp, logos.bmp)
-    WindowsDefault, // start screen without a copy: remove logo.sys, so IO.SYS's own logo shows
+    Remove,         // there was no logo file before this program wrote one: it goes again
+    WindowsDefault, // the start screen only: logo.sys goes, so that IO.SYS's own logo shows
 };
 
+// What 「元に戻す」 does for slot i now: FromCopy, Remove or None.
 RestoreKind RestoreKindOf(FileServices& fs, const Module1& m, int slot);
 
-// The file work of a restore, without a window (for the command line too): puts the slot's
-// logo back as RestoreKindOf says, in one replace or one removal, then BmpFiles names the copy
-// (empty after the Windows default) and the settings are saved. Returns what it did (None:
-// nothing to go back to). A failure is a FileError and changes nothing.
-RestoreKind RestoreLogoFile(FileServices& fs, Module1& m, int slot);
+// Whether the start screen can go back to Windows's own logo: there is a logo.sys to remove.
+bool CanRestoreWindowsDefault(FileServices& fs, const Module1& m);
 
-// The window's restore: RestoreLogoFile, then the slot's assignment is cleared so that apply
-// does not undo it and the slot preview shows the copy. A failure is shown with apply's
-// message. Returns whether the logo was put back.
-bool RestoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot);
+// The file work of a restore, without a window (for the command line too), in one change: the
+// slot's logo goes back as `kind` says, in one replace or one removal, and BmpFiles names the
+// copy (empty after a removal). Before the Windows default removes a start logo whose original
+// is not known yet, that logo is kept as the original (logo.bmp). A failure is a FileError
+// and changes nothing. The settings are not saved here.
+void RestoreLogoFile(FileServices& fs, Module1& m, int slot, RestoreKind kind);
+
+struct RestoreResult {
+    bool restored = false;
+    std::optional<FileError> settingsNotSaved; // the logo went back, but Tavirel.ini did not
+};
+
+// The window's restore: RestoreLogoFile and the settings saved, then the slot's assignment is
+// cleared so that apply does not undo it and the slot preview shows the copy. A failure of
+// the file work is shown with apply's message.
+RestoreResult RestoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot,
+                          RestoreKind kind);
 
 } // namespace tavirel

@@ -1,11 +1,11 @@
 #include "core/Settings.h"
 
 #include "core/Ascii.h"
-#include "core/Checked.h"
 #include "core/DosPath.h"
 #include "core/FileServices.h"
 #include "core/MainWindowPort.h"
 #include "core/Module1.h"
+#include "core/Wording.h"
 
 #include <array>
 #include <limits>
@@ -85,26 +85,51 @@ std::string SplitKey(std::string& text) {
     return key;
 }
 
-void LoadData(FileServices& fs, Module1& m, MainWindowPort& window) {
-    if (!isPresent(fs, kSettingsFile)) return loadDefaults(fs, m);
+bool LoadData(FileServices& fs, Module1& m, MainWindowPort& window) {
+    if (!isPresent(fs, kSettingsFile)) {
+        loadDefaults(fs, m);
+        return false;
+    }
     std::vector<std::string> lines;
     try {
         lines = fs.ReadTextLines(kSettingsFile);
     } catch (const FileError&) {
         // A settings file that cannot be read counts as no settings file.
-        return loadDefaults(fs, m);
+        loadDefaults(fs, m);
+        return false;
     }
     for (std::string& line : lines) {
         const std::string key = SplitKey(line);
         for (const SettingKey& entry : kKeys)
             if (entry.load && key == entry.matched) entry.load(m, window, line);
     }
+    return true;
 }
 
-void SaveData(FileServices& fs, const Module1& m) {
+std::optional<FileError> SaveData(FileServices& fs, const Module1& m) {
     std::vector<std::string> lines;
     for (const SettingKey& entry : kKeys) lines.push_back(entry.written + entry.saved(m));
-    ignoringFailure([&] { fs.WriteTextLines(kSettingsFile, lines); });
+    try {
+        fs.WriteTextLines(kSettingsFile, lines);
+    } catch (const FileError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+std::string settingsPath(FileServices& fs) {
+    try {
+        return fs.FullPath(kSettingsFile);
+    } catch (const FileError&) {
+        return kSettingsFile;
+    }
+}
+
+std::string SettingsFailureText(FileServices& fs, const FileError& failure,
+                                const MainWindowPort& window) {
+    return fillIn(window.Translate(TAVIREL_TEXT(
+                      "core", "設定ファイル %1 に書き込めませんでした（ErrCode=%2)。")),
+                  {settingsPath(fs), std::to_string(failure.code())});
 }
 
 } // namespace tavirel

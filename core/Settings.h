@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/FileError.h"
+
+#include <optional>
 #include <string>
 
 namespace tavirel {
@@ -16,9 +19,18 @@ inline constexpr const char* kSettingsFile = "Tavirel.ini";
 std::string SplitKey(std::string& text);
 
 // Reads the settings into `m` and the slot assignments; defaults only when there is no file.
-void LoadData(FileServices& fs, Module1& m, MainWindowPort& window);
+// Returns whether the values came from a settings file.
+bool LoadData(FileServices& fs, Module1& m, MainWindowPort& window);
 
-// Writes the six lines; silent on failure, and the old file stays whole when it fails.
-void SaveData(FileServices& fs, const Module1& m);
+// Writes the six lines. A failure leaves the old file whole and is returned, so that a write
+// that did not happen is never reported as done.
+std::optional<FileError> SaveData(FileServices& fs, const Module1& m);
+
+// The full DOS path of the settings file.
+std::string settingsPath(FileServices& fs);
+
+// "The settings file ... could not be written (ErrCode=n)." in the user's language.
+std::string SettingsFailureText(FileServices& fs, const FileError& failure,
+                                const MainWindowPort& window);
 
 } // namespace tavirel

@@ -1,5 +1,7 @@
 // Arbitrary bytes as a bitmap file: header read, format test, count conversion, palette read
-// and a header write-back, which must leave the file's length and other bytes alone.
+// and a header write-back, which must leave the file's length and other bytes alone; the length
+// the headers ask for, which is never less than the headers themselves.
+#include "bitmap/BitmapExtent.h"
 #include "bitmap/BmpFile.h"
 #include "core/Checked.h"
 #include "fuzz/FuzzWorld.h"
@@ -32,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const FileError& e) {
         require(e.code() == ErrCode::Overflow, "a count that does not fit is an overflow");
     }
+    if (const std::optional<std::uint64_t> needed = bitmapLengthNeeded(expected))
+        require(*needed >= 14 + static_cast<std::uint32_t>(header.biSize),
+                "the pixels lie after the headers");
     Palette palette{};
     GetBmpPalette(files, "C:\\f.bmp", 256, header, palette);
     header.biClrImportant = 12;

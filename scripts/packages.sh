@@ -3,7 +3,8 @@
 TAVIREL_PACKAGES=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic libimagequant-dev libgif-dev
+  qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n fonts-ipafont-gothic
+  libimagequant-dev libgif-dev
   xvfb xauth
   mtools dosfstools fdisk
   clang libclang-rt-14-dev clang-format

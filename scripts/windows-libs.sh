@@ -34,23 +34,25 @@ SRC
 
 # build_imagequant_mingw DIR: libimagequant as a static library for mingw-w64, in
 # DIR/install/lib/libimagequant.a with its header in DIR/install/include. Built with the
-# library's own configure and Makefile, as Debian builds it, but without OpenMP: the logos are
-# small, and the program then needs no libgomp beside it.
+# library's own configure and Makefile with the options Debian builds it with (SSE, OpenMP),
+# so that the converter runs the same code on both systems; a program that links it links
+# OpenMP too (libgomp-1.dll).
 build_imagequant_mingw() {
-  local dir=$1 version
+  local dir=$1 version stamp
   version=$(dpkg-query -W -f='${Version}' libimagequant-dev)
-  [ "$(cat "$dir/install.stamp" 2>/dev/null)" = "$version" ] && return 0
+  stamp="$version sse openmp"
+  [ "$(cat "$dir/install.stamp" 2>/dev/null)" = "$stamp" ] && return 0
   rm -rf "$dir/src" "$dir/download" "$dir/build" "$dir/install"
   debian_source libimagequant "$version" "$dir"
   cp -a "$dir/src" "$dir/build"
   (
     cd "$dir/build" || exit 1
     # Hidden visibility means nothing in a Windows library: gcc says so once a function.
-    ./configure --quiet --enable-sse --extra-cflags=-Wno-attributes \
+    ./configure --quiet --enable-sse --with-openmp --extra-cflags=-Wno-attributes \
       CC=x86_64-w64-mingw32-gcc-posix >/dev/null
     make -s -j "${TAVIREL_JOBS:-8}" static AR=x86_64-w64-mingw32-ar ARFLAGS=rcs
   )
   install -D -m 644 "$dir/build/libimagequant.a" "$dir/install/lib/libimagequant.a"
   install -D -m 644 "$dir/build/libimagequant.h" "$dir/install/include/libimagequant.h"
-  echo "$version" >"$dir/install.stamp"
+  echo "$stamp" >"$dir/install.stamp"
 }

@@ -2,43 +2,66 @@
 
 #include "core/FileError.h"
 #include "core/FileServices.h"
+#include "core/KeptCopy.h"
+#include "core/LogoFiles.h"
+#include "pictures/PictureImport.h"
 #include "ui/Dialogs.h"
-#include "ui/PictureImport.h"
 #include "ui/Pictures.h"
 
 #include <QButtonGroup>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tavirel {
 
 namespace {
 constexpr int kTurnMs = 100; // the main window's preview speed
 const char* const kTitle = QT_TRANSLATE_NOOP("tavirel::ConvertDialog", "画像からロゴを作成");
+constexpr int kCustomColour = 2; // the margin list: black, white, then the colour chosen
+
+// A small square of the colour, for the margin list and its button.
+QIcon swatch(std::uint32_t rgb) {
+    QPixmap square(16, 12);
+    square.fill(QColor::fromRgb(rgb));
+    QPainter painter(&square);
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(square.rect().adjusted(0, 0, -1, -1));
+    return QIcon(square);
+}
 } // namespace
 
-ConvertDialog::ConvertDialog(FileServices& fs, Dialogs& dialogs, std::string folder,
-                             RgbaImage picture, const QString& defaultName, int logoWidth,
-                             QWidget* parent)
-    : QDialog(parent), fs_(fs), dialogs_(dialogs), folder_(std::move(folder)),
-      picture_(std::move(picture)), logoWidth_(logoWidth) {
+ConvertDialog::ConvertDialog(FileServices& fs, Dialogs& dialogs, const Module1& m,
+                             std::string folder, RgbaImage picture, const QString& defaultName,
+                             int logoWidth, QWidget* parent, QThreadPool* workers)
+    : QDialog(parent), fs_(fs), dialogs_(dialogs), m_(m), folder_(std::move(folder)),
+      picture_(std::make_shared<const RgbaImage>(std::move(picture))), logoWidth_(logoWidth),
+      workers_(workers ? workers : QThreadPool::globalInstance()) {
     setObjectName("ConvertDialog");
     setWindowTitle(tr(kTitle));
+    watcher_ = new QFutureWatcher<Converted>(this);
+    connect(watcher_, &QFutureWatcherBase::finished, this, &ConvertDialog::collect);
     buildForm(defaultName);
     turn_ = new QTimer(this);
     turn_->setInterval(kTurnMs);
     connect(turn_, &QTimer::timeout, this, &ConvertDialog::stepBand);
-    convert();
+    optionsChanged();
 }
 
+// A conversion still running finishes on its worker; it holds its own copies of what it needs.
 ConvertDialog::~ConvertDialog() = default;
 
 void ConvertDialog::buildForm(const QString& defaultName) {
@@ -64,8 +87,18 @@ void ConvertDialog::buildForm(const QString& defaultName) {
 
     background_ = new QComboBox(this);
     background_->setObjectName("cboBACK");
-    background_->addItem(tr("黒"), 0x000000u);
-    background_->addItem(tr("白"), 0xFFFFFFu);
+    background_->addItem(swatch(0x000000), tr("黒"), 0x000000u);
+    background_->addItem(swatch(0xFFFFFF), tr("白"), 0xFFFFFFu);
+    // The entry of a chosen colour comes later: the list widens into the row's free space.
+    background_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    backgroundColour_ = new QPushButton(swatch(0x000000), tr("色を選ぶ..."), this);
+    backgroundColour_->setObjectName("cmdBACKCOLOR");
+    backgroundColour_->setToolTip(tr("余白の色を自由に選びます"));
+    backgroundColour_->setAutoDefault(false);
+    auto* backgrounds = new QHBoxLayout;
+    backgrounds->addWidget(background_);
+    backgrounds->addWidget(backgroundColour_);
+    backgrounds->addStretch();
 
     band_ = new QSpinBox(this);
     band_->setObjectName("spnBAND");
@@ -91,7 +124,7 @@ void ConvertDialog::buildForm(const QString& defaultName) {
 
     auto* form = new QFormLayout;
     form->addRow(tr("合わせ方"), fits);
-    form->addRow(tr("余白の色"), background_);
+    form->addRow(tr("余白の色"), backgrounds);
     form->addRow(tr("回転する帯"), bands);
     form->addRow(tr("保存先"), folder);
     form->addRow(tr("ファイル名"), name_);
@@ -112,10 +145,14 @@ void ConvertDialog::buildForm(const QString& defaultName) {
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 
-    connect(fit_, &QButtonGroup::idClicked, this, &ConvertDialog::convert);
-    connect(background_, &QComboBox::currentIndexChanged, this, &ConvertDialog::convert);
-    connect(band_, &QSpinBox::valueChanged, this, &ConvertDialog::convert);
-    connect(bandPlace_, &QComboBox::currentIndexChanged, this, &ConvertDialog::convert);
+    connect(fit_, &QButtonGroup::idClicked, this, &ConvertDialog::optionsChanged);
+    connect(background_, &QComboBox::currentIndexChanged, this, [this] {
+        backgroundColour_->setIcon(swatch(options().background));
+        optionsChanged();
+    });
+    connect(backgroundColour_, &QPushButton::clicked, this, &ConvertDialog::chooseBackground);
+    connect(band_, &QSpinBox::valueChanged, this, &ConvertDialog::optionsChanged);
+    connect(bandPlace_, &QComboBox::currentIndexChanged, this, &ConvertDialog::optionsChanged);
     connect(save_, &QPushButton::clicked, this, &ConvertDialog::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -130,16 +167,86 @@ ConvertOptions ConvertDialog::options() const {
     return o;
 }
 
-void ConvertDialog::convert() {
-    const ConvertOptions o = options();
+// Qt's own colour chooser, opened without a loop of its own: the colour comes back by signal.
+void ConvertDialog::chooseBackground() {
+    auto* chooser = new QColorDialog(QColor::fromRgb(options().background), this);
+    chooser->setObjectName("dlgBACKCOLOR");
+    chooser->setWindowTitle(tr("余白の色"));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    connect(chooser, &QColorDialog::colorSelected, this, &ConvertDialog::takeBackground);
+    chooser->open();
+}
+
+// Black and white are the list's own entries; any other colour becomes its third. Choosing
+// an entry converts through the list's change; a new colour for the entry shown converts here.
+void ConvertDialog::takeBackground(const QColor& colour) {
+    const std::uint32_t rgb = colour.rgb() & 0xFFFFFFu;
+    int entry = kCustomColour;
+    for (int i = 0; i < kCustomColour; ++i)
+        if (background_->itemData(i).toUInt() == rgb) entry = i;
+    if (entry == kCustomColour) {
+        if (background_->count() <= kCustomColour)
+            background_->addItem(swatch(rgb), tr("選んだ色"), rgb);
+        background_->setItemIcon(kCustomColour, swatch(rgb));
+        background_->setItemData(kCustomColour, rgb);
+    }
+    if (background_->currentIndex() != entry) {
+        background_->setCurrentIndex(entry);
+    } else if (entry == kCustomColour) {
+        backgroundColour_->setIcon(swatch(rgb));
+        optionsChanged();
+    }
+}
+
+ConvertDialog::Converted ConvertDialog::convertOn(std::shared_ptr<const RgbaImage> picture,
+                                                  std::shared_ptr<const RgbaImage> fitted,
+                                                  ConvertOptions options, int generation) {
+    Converted result;
+    result.generation = generation;
+    result.options = options;
+    // Nothing may escape a worker: every failure is a result.
     try {
-        if (!fitted_ || fittedFit_ != o.fit || fittedBackground_ != o.background) {
-            fitted_ = fitToLogo(picture_, o);
-            fittedFit_ = o.fit;
-            fittedBackground_ = o.background;
-        }
-        logo_ = quantiseLogo(*fitted_, o);
-    } catch (const ConvertError&) {
+        if (!fitted) fitted = std::make_shared<const RgbaImage>(fitToLogo(*picture, options));
+        result.fitted = fitted;
+        result.logo = quantiseLogo(*fitted, options);
+        result.frame = logoPicture(result.logo);
+    } catch (const std::exception&) {
+        result.failed = true;
+    }
+    return result;
+}
+
+void ConvertDialog::optionsChanged() {
+    ++generation_;
+    // A conversion under way is stale now; when it ends, collect() starts the next one.
+    if (!running_) startConversion();
+}
+
+void ConvertDialog::startConversion() {
+    const ConvertOptions o = options();
+    const bool sameFit = fitted_ && fittedFit_ == o.fit && fittedBackground_ == o.background;
+    setCursor(Qt::BusyCursor);
+    running_ = QtConcurrent::run(workers_, &ConvertDialog::convertOn, picture_,
+                                 sameFit ? fitted_ : nullptr, o, generation_);
+    watcher_->setFuture(*running_);
+}
+
+void ConvertDialog::collect() {
+    if (!running_ || !running_->isFinished()) return; // taken already, by save()
+    Converted result = running_->result();
+    running_.reset();
+    if (result.fitted) {
+        fitted_ = result.fitted;
+        fittedFit_ = result.options.fit;
+        fittedBackground_ = result.options.background;
+    }
+    if (result.generation != generation_) return startConversion(); // stale: dropped
+    unsetCursor();
+    showConverted(result);
+}
+
+void ConvertDialog::showConverted(Converted& result) {
+    if (result.failed) {
         logo_.clear();
         save_->setEnabled(false);
         preview_->clear();
@@ -148,9 +255,11 @@ void ConvertDialog::convert() {
         return;
     }
     save_->setEnabled(true);
-    frame_ = logoPicture(logo_);
+    logo_ = std::move(result.logo);
+    frame_ = result.frame;
+    shownBand_ = result.options.band;
     showFrame();
-    if (o.band > 0)
+    if (shownBand_ > 0)
         turn_->start();
     else
         turn_->stop();
@@ -165,10 +274,9 @@ void ConvertDialog::showFrame() {
 
 // One step of the boot screen's rotation: each band entry takes the colour of the next.
 void ConvertDialog::stepBand() {
-    const int band = band_->value();
     QList<QRgb> colours = frame_.colorTable();
-    if (band <= 0 || colours.size() < band) return;
-    const auto first = colours.size() - band;
+    if (shownBand_ <= 0 || colours.size() < shownBand_) return;
+    const auto first = colours.size() - shownBand_;
     colours.append(colours[first]);
     colours.remove(first);
     frame_.setColorTable(colours);
@@ -189,9 +297,35 @@ bool ConvertDialog::nameIsUsable(const std::string& name) const {
     return true;
 }
 
+// Any file of that name counts, hidden ones too: nothing is replaced unasked. The names the
+// screens' originals are kept under are asked about even before such a copy exists, as restore
+// would take whatever is saved there for the original.
+bool ConvertDialog::confirmOverwrite(const std::string& path, const QString& shown) {
+    const bool exists = fs_.FindFirstFileA(path) > -1;
+    if (const int slot = keptCopySlot(fs_, m_, path); slot >= 0) {
+        const QString screen =
+            QCoreApplication::translate("core", kSlots[static_cast<std::size_t>(slot)].screenName);
+        const QString question =
+            exists ? tr("「%1」は「%2」の元のロゴを控えたものです。\n"
+                        "置き換えると、元のロゴには戻せなくなります。\n置き換えますか？")
+                   : tr("「%1」は「%2」の元のロゴを控える名前です。\n"
+                        "ここに保存すると、元のロゴとして扱われます。\n保存しますか？");
+        return dialogs_.askYesNo(question.arg(shown, screen).toStdString(), title());
+    }
+    return !exists ||
+           dialogs_.askYesNo(
+               tr("「%1」は既にあります。\n置き換えますか？").arg(shown).toStdString(), title());
+}
+
 void ConvertDialog::save() {
-    QString text = name_->text().trimmed();
-    if (!text.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) text += QStringLiteral(".bmp");
+    // What is saved is the logo of the options shown.
+    while (running_) {
+        running_->waitForFinished();
+        collect();
+    }
+    if (logo_.empty()) return;
+    const QString text =
+        QString::fromStdString(withBmpSuffix(name_->text().trimmed().toStdString()));
     const std::string name = text.toUtf8().toStdString();
     if (!nameIsUsable(name)) {
         dialogs_.showMessage(tr("ファイル名に使えない文字が含まれています。\n"
@@ -201,12 +335,10 @@ void ConvertDialog::save() {
         return;
     }
     const std::string path = folder_ + name;
-    // Any file of that name counts, hidden ones too: nothing is replaced unasked.
-    if (fs_.FindFirstFileA(path) > -1 &&
-        !dialogs_.askYesNo(tr("「%1」は既にあります。\n置き換えますか？").arg(text).toStdString(),
-                           title()))
-        return;
+    ChangeScope change(fs_);
+    if (!confirmOverwrite(path, text)) return;
     try {
+        if (beforeWrite_) beforeWrite_();
         fs_.WriteWholeFile(path, logo_);
     } catch (const FileError& e) {
         dialogs_.showMessage(

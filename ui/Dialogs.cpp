@@ -1,5 +1,7 @@
 #include "ui/Dialogs.h"
 
+#include "ui/WindowsDiskDialog.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -70,6 +72,10 @@ std::string QtDialogs::choosePictureFile(const std::string& startDir) {
                QString::fromStdString(startDir),
                QCoreApplication::translate("Dialogs", "画像 (*.png *.jpg *.jpeg *.gif *.bmp)"))
         .toStdString();
+}
+
+std::string QtDialogs::chooseWindowsDisk() {
+    return askForWindowsDisk(parent_);
 }
 
 std::string errorText(int code) {

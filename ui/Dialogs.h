@@ -16,6 +16,9 @@ public:
     // A picture file to open (host path), starting in `startDir`; empty when none was chosen.
     // Without a file chooser (benchmarks) nothing is chosen.
     virtual std::string choosePictureFile(const std::string& /*startDir*/) { return {}; }
+    // The Windows 95 disk, where none was found: a folder or a disk image file (host path),
+    // or empty when the user gives none. Without a file chooser none is given.
+    virtual std::string chooseWindowsDisk() { return {}; }
 };
 
 // The program's own: QMessageBox without an icon, "OK", "はい" and "いいえ".
@@ -26,6 +29,7 @@ public:
     void showMessage(const std::string& text, const std::string& title) override;
     bool askYesNo(const std::string& text, const std::string& title) override;
     std::string choosePictureFile(const std::string& startDir) override;
+    std::string chooseWindowsDisk() override;
 
 private:
     QWidget* parent_;

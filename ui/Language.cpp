@@ -1,6 +1,7 @@
 #include "ui/Language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdlib>
 #include <string_view>
@@ -50,12 +51,21 @@ bool loadTranslation(QTranslator& translator, Language language) {
     return translator.load(QStringLiteral(":/i18n/tavirel_en.qm"));
 }
 
+bool loadQtTranslation(QTranslator& translator, Language language) {
+    if (language != Language::Japanese) return false;
+    return translator.load(QStringLiteral(":/i18n/qtbase_ja.qm")) ||
+           translator.load(QStringLiteral("qtbase_ja.qm"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
 void useLanguage(Language language) {
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (loadTranslation(*translator, language))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    for (const auto load : {loadTranslation, loadQtTranslation}) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (load(*translator, language))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
 }
 
 } // namespace tavirel

@@ -24,8 +24,14 @@ Language chooseLanguage(int argc, const char* const* argv, const Environment& en
 // true when there is one to install (never for Japanese).
 bool loadTranslation(QTranslator& translator, Language language);
 
-// Installs the translation for the whole program; call it once the application exists and
-// before the window is made.
+// Loads Qt's own translation of its dialogs (the file chooser, the colour chooser, the
+// buttons Qt names itself) into `translator`: true for Japanese, whose qtbase_ja.qm the program
+// carries in its resources where the build found it, else takes from Qt's translations
+// folder. English is Qt's source text.
+bool loadQtTranslation(QTranslator& translator, Language language);
+
+// Installs the translations for the whole program, ours and Qt's; call it once the
+// application exists and before the window is made.
 void useLanguage(Language language);
 
 } // namespace tavirel

@@ -49,6 +49,10 @@ public:
     bool previewPlaying() const { return playing_; }
     // Called once when the program ends (the app quits its event loop).
     void setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
+    // Makes a folder or a disk image (host path) drive `letter` for this run; throws FileError
+    // when it cannot be used. Without one, the window cannot take a Windows 95 disk it asks for.
+    using DiskMapper = std::function<void(char letter, const std::string& hostPath)>;
+    void setDiskMapper(DiskMapper mapDisk) { mapDisk_ = std::move(mapDisk); }
 
     const FormState& state() const { return form_; }
     const BmpHeader& currentHeader() const { return header_; }
@@ -64,6 +68,7 @@ public:
     void SetAssignment(int slot, const std::string& path) override;
     std::string Assignment(int slot) const override;
     std::string Translate(const char* japanese) const override;
+    char AskForWindowsDisk() override;
     void ShowMessage(const std::string& text, const std::string& title) override;
     void CloseWindow() override;
     void EndProgram() override;
@@ -144,7 +149,10 @@ private:
     // 「元に戻す」 on the screen slots (frmMAIN_restore.cpp).
     void setupRestoreHooks();
     void slotContextMenu(int slot, QWidget* from, const QPoint& pos);
-    void restoreSlot(int slot);
+    void restoreSlot(int slot, bool windowsDefault);
+
+    // The Windows 95 disk asked for at start (frmMAIN_disk.cpp).
+    char letterForWindowsDisk();
 
     // Format switch and about box (frmMAIN_switch.cpp).
     void cmdURA_Click();
@@ -202,6 +210,7 @@ private:
     int previewStepMs_ = kPreviewStepMs;
     QEventLoop* stepWait_ = nullptr;
     std::function<void()> onEnd_;
+    DiskMapper mapDisk_;
 };
 
 } // namespace tavirel

@@ -3,11 +3,12 @@
 #include "ui/frmMAIN.h"
 
 #include "core/AppInfo.h"
+#include "core/Ascii.h"
 #include "core/FileError.h"
 #include "core/FileServices.h"
+#include "pictures/PictureImport.h"
 #include "ui/ConvertDialog.h"
 #include "ui/Dialogs.h"
-#include "ui/PictureImport.h"
 #include "ui/Pictures.h"
 
 #include <QCoreApplication>
@@ -127,22 +128,31 @@ void frmMAIN::openConvertDialog(const QString& hostPath) {
         dialogs_.showMessage(reason.toStdString(), kAppTitle);
         return;
     }
-    ConvertDialog dialog(fs_, dialogs_, form_.CurrentDir, std::move(picture),
+    ConvertDialog dialog(fs_, dialogs_, m_, form_.CurrentDir, std::move(picture),
                          QFileInfo(hostPath).completeBaseName() + QStringLiteral(".bmp"),
                          form_.LogoWidth, this);
+    dialog.setBeforeWrite([this] { lifecycle_.takePendingStartLogoCopy(); });
     if (dialog.exec() != QDialog::Accepted || ended_) return;
     GetFile();
     selectListed(dialog.savedName());
 }
 
-// Selecting the item runs the file list's own click: preview, count and frames.
+// Selecting the item runs the file list's own click: preview, count and frames. The drive
+// may keep the name in another case than the one typed (a FAT disk stores "PHOTO.BMP" for
+// "photo.bmp", and a file "real.bmp" is replaced under that name when "REAL" is typed): the
+// row is found as the drive finds the file, ignoring case, its exact name first.
 void frmMAIN::selectListed(const std::string& name) {
     // The browser keeps each row's name, as the file system holds it, beside the list.
-    for (std::size_t row = 0; row < listedNames_.size(); ++row) {
-        if (listedNames_[row] != name) continue;
-        lstFILE->setCurrentRow(static_cast<int>(row));
-        return;
-    }
+    const auto rowOf = [this](auto&& same) {
+        for (std::size_t row = 0; row < listedNames_.size(); ++row)
+            if (same(listedNames_[row])) return static_cast<int>(row);
+        return -1;
+    };
+    int row = rowOf([&](const std::string& listed) { return listed == name; });
+    if (row < 0)
+        row = rowOf(
+            [&](const std::string& listed) { return upperAscii(listed) == upperAscii(name); });
+    if (row >= 0) lstFILE->setCurrentRow(row);
 }
 
 } // namespace tavirel

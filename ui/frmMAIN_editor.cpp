@@ -78,7 +78,11 @@ bool frmMAIN::retryingReadOnly(const std::function<void()>& attempt) {
     }
 }
 
+// The header write-back is a change the user asked for: it runs as one change, and on a disk
+// image the start-up's copy of the start logo is taken in it.
 void frmMAIN::SaveBmpInfo() {
+    ChangeScope scope(fs_);
+    lifecycle_.takePendingStartLogoCopy();
     retryingReadOnly([&] { PutBmpInfo(fs_, form_.SelectedFile, header_); });
 }
 

@@ -5,6 +5,7 @@
 #include "core/AppInfo.h"
 #include "core/Checked.h"
 #include "core/FileError.h"
+#include "core/FileServices.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageControl.h"
 
@@ -45,6 +46,9 @@ void frmMAIN::cmdTEST_Click() {
 
 // The Test trap: the write and the build, retried after the read-only question's Yes.
 bool frmMAIN::writeAndBuildForTest() {
+    // One change, as Set's; the preview that follows is not part of it.
+    ChangeScope scope(fs_);
+    lifecycle_.takePendingStartLogoCopy();
     return retryingReadOnly([&] {
         PutBmpInfo(fs_, form_.SelectedFile, header_);
         buildFrames();

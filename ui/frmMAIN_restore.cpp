@@ -1,8 +1,10 @@
 // 「元に戻す」 on the screen slots: the right-click menu of each slot's preview and label.
 #include "ui/frmMAIN.h"
 
+#include "core/FileServices.h"
 #include "core/LogoFiles.h"
 #include "core/Restore.h"
+#include "core/Settings.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageControl.h"
 
@@ -26,19 +28,27 @@ void frmMAIN::setupRestoreHooks() {
 }
 
 void frmMAIN::slotContextMenu(int slot, QWidget* from, const QPoint& pos) {
-    const RestoreKind kind = RestoreKindOf(fs_, m_, slot);
     QMenu menu(this);
-    QAction* restore =
-        menu.addAction(kind == RestoreKind::WindowsDefault
-                           ? QCoreApplication::translate("frmMAIN", "Windows の標準に戻す")
-                           : QCoreApplication::translate("frmMAIN", "元に戻す"));
-    // Without a copy there is nothing to go back to.
-    restore->setEnabled(kind != RestoreKind::None);
-    if (menu.exec(from->mapToGlobal(pos)) == restore) restoreSlot(slot);
+    QAction* restore = menu.addAction(QCoreApplication::translate("frmMAIN", "元に戻す"));
+    // Without a known original there is nothing to go back to.
+    restore->setEnabled(RestoreKindOf(fs_, m_, slot) != RestoreKind::None);
+    // The start screen can always go back to Windows's own logo, where there is one to remove.
+    QAction* windowsDefault = nullptr;
+    if (slot == 0) {
+        windowsDefault =
+            menu.addAction(QCoreApplication::translate("frmMAIN", "Windows の標準に戻す"));
+        windowsDefault->setEnabled(CanRestoreWindowsDefault(fs_, m_));
+    }
+    QAction* chosen = menu.exec(from->mapToGlobal(pos));
+    if (chosen && chosen == restore) restoreSlot(slot, false);
+    if (chosen && chosen == windowsDefault) restoreSlot(slot, true);
 }
 
-void frmMAIN::restoreSlot(int slot) {
-    const RestoreKind kind = RestoreKindOf(fs_, m_, slot);
+void frmMAIN::restoreSlot(int slot, bool windowsDefault) {
+    const RestoreKind kind =
+        windowsDefault
+            ? (CanRestoreWindowsDefault(fs_, m_) ? RestoreKind::WindowsDefault : RestoreKind::None)
+            : RestoreKindOf(fs_, m_, slot);
     if (kind == RestoreKind::None) return;
     const std::string screen = Translate(kSlots[static_cast<std::size_t>(slot)].screenName);
     const std::string title = Translate(kApplyTitle);
@@ -50,12 +60,20 @@ void frmMAIN::restoreSlot(int slot) {
                                .toStdString(),
                            title))
         return;
-    if (!RestoreLogo(fs_, m_, *this, slot)) return;
-    if (kind == RestoreKind::WindowsDefault) imgCRT[static_cast<std::size_t>(slot)]->clearPicture();
-    dialogs_.showMessage(QCoreApplication::translate("frmMAIN", "「%1」を元に戻しました。")
-                             .arg(QString::fromStdString(screen))
-                             .toStdString(),
-                         title);
+    RestoreResult result;
+    {
+        ChangeScope scope(fs_);
+        lifecycle_.takePendingStartLogoCopy();
+        result = RestoreLogo(fs_, m_, *this, slot, kind);
+    }
+    if (!result.restored) return;
+    if (kind != RestoreKind::FromCopy) imgCRT[static_cast<std::size_t>(slot)]->clearPicture();
+    std::string text = QCoreApplication::translate("frmMAIN", "「%1」を元に戻しました。")
+                           .arg(QString::fromStdString(screen))
+                           .toStdString();
+    if (result.settingsNotSaved)
+        text += "\n" + SettingsFailureText(fs_, *result.settingsNotSaved, *this);
+    dialogs_.showMessage(text, title);
 }
 
 } // namespace tavirel

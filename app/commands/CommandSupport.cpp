@@ -17,12 +17,25 @@ CommandArguments::CommandArguments(const QStringList& arguments, DriveRouter& fi
       synopsis_(synopsis),
       drive_("drive", "Use PATH (a folder or a FAT disk image) as drive LETTER for this run.",
              "LETTER=PATH"),
-      lang_("lang", "Ignored: the command line speaks English.", "LANG") {
+      lang_("lang", "Ignored: the command line speaks English.", "LANG"),
+      targetOption_("target",
+                    "The drive of the Windows 95 disk to use, where several hold LOGO.SYS.", "X:") {
     parser.setApplicationDescription(description);
     parser.addHelpOption();
     parser.addOption(drive_);
+    parser.addOption(targetOption_);
     lang_.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(lang_);
+}
+
+char targetLetter(const QString& value) {
+    static const QRegularExpression form("^([A-Za-z]):?\\\\?$");
+    const auto match = form.match(value);
+    return match.hasMatch() ? match.captured(1).toUpper().front().toLatin1() : 0;
+}
+
+bool isLanguageName(const QString& value) {
+    return value == "ja" || value == "en";
 }
 
 int CommandArguments::parse(int leastPositionals, int mostPositionals) {
@@ -36,6 +49,13 @@ int CommandArguments::parse(int leastPositionals, int mostPositionals) {
                      "Usage: tavirel " + arguments_.value(0) + " " + synopsis_);
         std::fputs(text.toLocal8Bit().constData(), stdout);
         return kExitDone;
+    }
+    for (const QString& value : parser.values(lang_))
+        if (!isLanguageName(value)) return usage("--lang " + value + ": expected ja or en");
+    for (const QString& value : parser.values(targetOption_)) {
+        target_ = targetLetter(value);
+        if (target_ == 0)
+            return usage("--target " + value + ": expected a drive letter and a colon, as E:");
     }
     const auto count = positionals().size();
     if (count < leastPositionals) return usage("missing arguments");

@@ -18,7 +18,8 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 // A command's own parser. It knows --help and the program's global options (--drive, which
-// maps a drive for this run as before the command's name, and --lang, which the command line
+// maps a drive for this run as before the command's name; --target, the Windows 95 disk to use
+// where several drives hold LOGO.SYS; and --lang, ja or en, which the command line takes and
 // ignores: it speaks English), so these may stand before or after the command's name.
 class CommandArguments {
 public:
@@ -33,6 +34,8 @@ public:
     int parse(int leastPositionals, int mostPositionals);
     QStringList positionals() const { return parser.positionalArguments(); }
     const std::string& name() const { return name_; }
+    // The drive --target names ('E'), or 0.
+    char target() const { return target_; }
 
     // "tavirel NAME: TEXT" and a pointer to --help on stderr; returns kExitUsage.
     int usage(const QString& text) const;
@@ -46,7 +49,15 @@ private:
     QString synopsis_;
     QCommandLineOption drive_;
     QCommandLineOption lang_;
+    QCommandLineOption targetOption_;
+    char target_ = 0;
 };
+
+// The letter of a --target value ("E:", "e", "E:\"), or 0 where it names no drive.
+char targetLetter(const QString& value);
+
+// The languages --lang takes.
+bool isLanguageName(const QString& value);
 
 // What an error number means, in a few English words.
 std::string reasonFor(int code);

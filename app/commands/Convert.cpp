@@ -5,7 +5,9 @@
 #include "bitmap/LogoConverter.h"
 #include "core/FileError.h"
 #include "core/FileServices.h"
-#include "ui/PictureImport.h"
+#include "core/KeptCopy.h"
+#include "core/LogoFiles.h"
+#include "pictures/PictureImport.h"
 
 #include <QGuiApplication>
 
@@ -16,7 +18,10 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
         arguments, files,
         "PICTURE OUT.bmp [--format 320|640] [--band K] [--fit fill|letterbox] [--force]",
         "Turns a picture (PNG, JPEG, GIF, BMP, any size) into a logo. PICTURE is a path on this "
-        "computer; OUT.bmp is a DOS path. An existing OUT.bmp is never replaced without --force.");
+        "computer; OUT.bmp is a DOS path, given .bmp where it lacks it, as the window does (the "
+        "window lists only .bmp files). An existing OUT.bmp, and the names the screens' original "
+        "logos are kept under (logo.bmp in the root, logow.bmp and logos.bmp in the Windows "
+        "folder), are never written without --force.");
     const QCommandLineOption format("format", "320 (320x400, 256 colours; the default) or 640.",
                                     "320|640", "320");
     const QCommandLineOption band(
@@ -27,7 +32,8 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
     const QCommandLineOption fit("fit",
                                  "fill (crop to the screen's shape; the default) or letterbox.",
                                  "fill|letterbox", "fill");
-    const QCommandLineOption force("force", "Replace OUT.bmp if it exists.");
+    const QCommandLineOption force(
+        "force", "Replace OUT.bmp if it exists, or write a name an original logo is kept under.");
     args.parser.addOptions({format, band, fit, force});
     args.parser.addPositionalArgument("PICTURE", "The picture, a path on this computer.");
     args.parser.addPositionalArgument("OUT.bmp", "The logo to write, a DOS path.");
@@ -50,11 +56,28 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
         return args.usage(e.what());
     }
 
-    Session session(files);
+    Session session(files, args.target());
     const QString picture = args.positionals()[0];
-    const std::string out = dosPathArgument(args.positionals()[1]);
-    if (!args.parser.isSet(force) && files.FindFirstFileA(out) > -1)
-        return args.failure(out, ErrCode::FileExists, "already exists; --force replaces it");
+    const std::string out = withBmpSuffix(dosPathArgument(args.positionals()[1]));
+    ChangeScope change(files);
+    const bool exists = files.FindFirstFileA(out) > -1;
+    if (!args.parser.isSet(force)) {
+        // Restore takes whatever lies under such a name for the original: never written unasked.
+        if (const int slot = keptCopySlot(files, session.m, out); slot >= 0) {
+            const std::string screen =
+                "\"" + session.window.Translate(kSlots[static_cast<std::size_t>(slot)].screenName) +
+                "\"";
+            return exists ? args.failure(out, ErrCode::FileExists,
+                                         "the original " + screen +
+                                             " logo is kept as this file; --force replaces it")
+                          : args.failure(out, ErrCode::PathFileAccess,
+                                         "the original " + screen +
+                                             " logo is to be kept under this name; --force "
+                                             "writes it");
+        }
+        if (exists)
+            return args.failure(out, ErrCode::FileExists, "already exists; --force replaces it");
+    }
     const auto gui = offscreenPictureSupport();
     std::vector<std::uint8_t> logo;
     try {
@@ -65,6 +88,7 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
         return args.failure(picture.toLocal8Bit().toStdString(), ErrCode::InvalidPicture, e.what());
     }
     try {
+        ChangeScope scope(files);
         files.WriteWholeFile(out, logo);
     } catch (const FileError& e) {
         return args.failure(out, e.code());

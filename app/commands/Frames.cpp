@@ -70,7 +70,7 @@ int runFrames(const QStringList& arguments, DriveRouter& files) {
     args.parser.addPositionalArgument("FILE", "A logo, as a DOS path.");
     if (const int end = args.parse(1, 1); end >= 0) return end;
 
-    Session session(files);
+    Session session(files, args.target());
     const std::string file = dosPathArgument(args.positionals()[0]);
     std::string why;
     LogoFacts facts;
@@ -149,6 +149,7 @@ int runFrames(const QStringList& arguments, DriveRouter& files) {
             return args.failure(gif, e.code(), "the GIF could not be encoded");
         }
     }
+    ChangeScope scope(files);
     for (std::size_t n = 0; n < targets.size(); ++n) {
         try {
             if (toGif && n + 1 == targets.size()) {

@@ -14,12 +14,6 @@
 
 namespace tavirel {
 
-namespace {
-std::string formatOfWidth(std::int16_t width) {
-    return width == 320 ? "320x400x8" : "640x400x4";
-}
-} // namespace
-
 int runInfo(const QStringList& arguments, DriveRouter& files) {
     CommandArguments args(arguments, files, "FILE... [--json]",
                           "Shows each logo file's size, format, whether it fits the installed "
@@ -29,8 +23,10 @@ int runInfo(const QStringList& arguments, DriveRouter& files) {
     args.parser.addPositionalArgument("FILE", "A DOS path, as C:\\LOGOS\\a.bmp.", "FILE...");
     if (const int end = args.parse(1, INT_MAX); end >= 0) return end;
 
-    Session session(files);
-    const std::string installed = formatOfWidth(session.form.SystemLogoWidth);
+    // Without a Windows 95 disk the installed format is the 640 one, as in the window.
+    Session session(files, args.target());
+    if (const int end = session.needInstallation(args, false); end >= 0) return end;
+    const std::string installed = logoFormatName(session.form.SystemLogoWidth);
     QJsonArray entries;
     int status = kExitDone;
     for (const QString& argument : args.positionals()) {

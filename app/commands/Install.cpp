@@ -14,16 +14,21 @@
 namespace tavirel {
 
 int runInstall(const QStringList& arguments, DriveRouter& files) {
-    CommandArguments args(arguments, files, "[--start F] [--wait F] [--shutdown F]",
+    CommandArguments args(arguments, files, "[--start F] [--wait F] [--shutdown F] [--force]",
                           "Installs logos as the window's apply does: the logo file of each "
                           "named screen is replaced whole, the first copy of what was there is "
                           "kept (logo.bmp, logow.bmp, logos.bmp), and Tavirel.ini remembers "
-                          "the files. Screens not named stay as they are.");
+                          "the files. Screens not named stay as they are. A logo of the other "
+                          "format than the installed logos is refused unless --force.");
     const std::array<QCommandLineOption, kSlotCount> slotOptions{
         QCommandLineOption("start", "The startup screen's logo (LOGO.SYS).", "F"),
         QCommandLineOption("wait", "The please-wait screen's logo (LOGOW.SYS).", "F"),
         QCommandLineOption("shutdown", "The safe-to-turn-off screen's logo (LOGOS.SYS).", "F")};
     for (const QCommandLineOption& o : slotOptions) args.parser.addOption(o);
+    const QCommandLineOption force(
+        "force", "Install a logo of the other format than the installed logos all the same "
+                 "(Windows then shows its own logo instead).");
+    args.parser.addOption(force);
     if (const int end = args.parse(0, 0); end >= 0) return end;
     std::array<std::string, kSlotCount> chosen;
     bool any = false;
@@ -34,34 +39,49 @@ int runInstall(const QStringList& arguments, DriveRouter& files) {
         }
     if (!any) return args.usage("name at least one screen: --start, --wait or --shutdown");
 
-    Session session(files);
+    Session session(files, args.target());
+    if (const int end = session.needInstallation(args); end >= 0) return end;
     // Every file is checked before anything is replaced: a wrong argument changes nothing.
     for (const std::string& file : chosen) {
         if (file.empty()) continue;
         std::string why;
         try {
-            readLogo(files, file, why);
+            const LogoFacts facts = readLogo(files, file, why);
+            if (session.formatKnown && facts.logoWidth != session.form.SystemLogoWidth &&
+                !args.parser.isSet(force))
+                return args.failure(file, ErrCode::InvalidPicture,
+                                    "a " + facts.format + " logo, but the installed logos are " +
+                                        logoFormatName(session.form.SystemLogoWidth) +
+                                        "; --force installs it all the same");
         } catch (const FileError& e) {
             return args.failure(file, e.code(), why);
         }
     }
-    // The start-up's copy of the start logo, as every start of the window makes it.
-    ignoringFailure([&] { BackupStartLogo(files, session.m); });
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::string& file = chosen[static_cast<std::size_t>(slot)];
-        // The window would apply the remembered assignments too; here only the named ones.
-        session.window.SetAssignment(slot, file);
-        if (!file.empty()) session.form.CurrentDir = folderOf(files, file);
+    std::vector<InstallFailure> failures;
+    std::optional<FileError> notSaved;
+    {
+        ChangeScope scope(files);
+        // The start-up's copy of the start logo, as every start of the window makes it.
+        ignoringFailure([&] { BackupStartLogo(files, session.m); });
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const std::string& file = chosen[static_cast<std::size_t>(slot)];
+            // The window would apply the remembered assignments too; here only the named ones.
+            session.window.SetAssignment(slot, file);
+            if (!file.empty()) session.form.CurrentDir = folderOf(files, file);
+        }
+        failures = InstallLogos(files, session.m, session.form, session.window);
+        notSaved = SaveData(files, session.m);
     }
-    const auto failures = InstallLogos(files, session.m, session.form, session.window);
-    SaveData(files, session.m);
     for (const InstallFailure& failure : failures)
         args.failure(logoTarget(session.m, failure.slot), failure.code,
                      "the logo of \"" +
                          session.window.Translate(
                              kSlots[static_cast<std::size_t>(failure.slot)].screenName) +
                          "\" could not be replaced: " + reasonFor(failure.code));
-    return failures.empty() ? kExitDone : kExitFailed;
+    if (notSaved)
+        args.failure(settingsPath(files), notSaved->code(),
+                     "the settings could not be written: " + reasonFor(notSaved->code()));
+    return failures.empty() && !notSaved ? kExitDone : kExitFailed;
 }
 
 } // namespace tavirel

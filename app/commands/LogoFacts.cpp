@@ -11,6 +11,10 @@ namespace {
 constexpr std::int16_t kBitmapMagic = 0x4D42; // "BM"
 }
 
+std::string logoFormatName(std::int16_t width) {
+    return width == 320 ? "320x400x8" : "640x400x4";
+}
+
 LogoFacts readLogoFacts(FileServices& fs, const std::string& file) {
     LogoFacts facts;
     facts.size = fs.OpenForRead(file)->size();

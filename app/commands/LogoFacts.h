@@ -19,6 +19,9 @@ struct LogoFacts {
     std::string format;           // "320x400x8"
 };
 
+// "320x400x8" or "640x400x4": the name of the logo format of that width.
+std::string logoFormatName(std::int16_t width);
+
 // Reads the header of `file`. A file that is not a bitmap fails with 481.
 LogoFacts readLogoFacts(FileServices& fs, const std::string& file);
 

@@ -5,6 +5,7 @@
 #include "app/commands/Session.h"
 #include "core/FileError.h"
 #include "core/LogoFiles.h"
+#include "core/Settings.h"
 
 #include <array>
 
@@ -13,8 +14,9 @@ namespace tavirel {
 int runRestore(const QStringList& arguments, DriveRouter& files) {
     CommandArguments args(
         arguments, files, "--start|--wait|--shutdown|--all [--windows-default]",
-        "Puts a screen's logo back to the copy kept the first time it was replaced "
-        "(logo.bmp, logow.bmp, logos.bmp), in one replace.");
+        "Puts a screen's logo back to what it was before Tavirel first replaced it: the copy "
+        "kept then (logo.bmp, logow.bmp, logos.bmp), in one replace, or no file where there "
+        "was none.");
     const std::array<QCommandLineOption, kSlotCount> slotOptions{
         QCommandLineOption("start", "The startup screen (LOGO.SYS)."),
         QCommandLineOption("wait", "The please-wait screen (LOGOW.SYS)."),
@@ -22,8 +24,9 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
     for (const QCommandLineOption& o : slotOptions) args.parser.addOption(o);
     const QCommandLineOption all("all", "All three screens.");
     const QCommandLineOption windowsDefault(
-        "windows-default", "Where the start logo has no copy, remove LOGO.SYS so that Windows "
-                           "shows its own logo (the window asks first; this is the yes).");
+        "windows-default", "Where the start logo's original is not known, remove LOGO.SYS so "
+                           "that Windows shows its own logo (the window asks first; this is the "
+                           "yes).");
     args.parser.addOptions({all, windowsDefault});
     if (const int end = args.parse(0, 0); end >= 0) return end;
     std::array<bool, kSlotCount> chosen{};
@@ -36,31 +39,43 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
     if (args.parser.isSet(windowsDefault) && !chosen[0])
         return args.usage("--windows-default concerns the start screen: add --start or --all");
 
-    Session session(files);
+    Session session(files, args.target());
+    if (const int end = session.needInstallation(args); end >= 0) return end;
     int status = kExitDone;
+    bool restored = false;
+    ChangeScope scope(files);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (!chosen[static_cast<std::size_t>(slot)]) continue;
         const std::string target = logoTarget(session.m, slot);
-        const RestoreKind kind = RestoreKindOf(files, session.m, slot);
+        RestoreKind kind = RestoreKindOf(files, session.m, slot);
+        if (kind == RestoreKind::None && slot == 0 && CanRestoreWindowsDefault(files, session.m)) {
+            if (!args.parser.isSet(windowsDefault)) {
+                status = args.failure(logoBackup(session.m, slot), ErrCode::FileNotFound,
+                                      "no copy kept of " + target +
+                                          "; --windows-default removes it, so that Windows "
+                                          "shows its own logo");
+                continue;
+            }
+            kind = RestoreKind::WindowsDefault;
+        }
         if (kind == RestoreKind::None) {
             status = args.failure(logoBackup(session.m, slot), ErrCode::FileNotFound,
                                   "no copy kept of " + target + " to go back to");
             continue;
         }
-        if (kind == RestoreKind::WindowsDefault && !args.parser.isSet(windowsDefault)) {
-            status = args.failure(logoBackup(session.m, slot), ErrCode::FileNotFound,
-                                  "no copy kept of " + target +
-                                      "; --windows-default removes it, so that Windows shows "
-                                      "its own logo");
-            continue;
-        }
         try {
-            RestoreLogoFile(files, session.m, slot);
+            RestoreLogoFile(files, session.m, slot, kind);
+            restored = true;
         } catch (const FileError& e) {
             status =
                 args.failure(target, e.code(), "could not be put back: " + reasonFor(e.code()));
         }
     }
+    const std::optional<FileError> notSaved =
+        restored ? SaveData(files, session.m) : std::optional<FileError>();
+    if (notSaved)
+        status = args.failure(settingsPath(files), notSaved->code(),
+                              "the settings could not be written: " + reasonFor(notSaved->code()));
     return status;
 }
 

@@ -11,8 +11,9 @@ namespace tavirel {
 
 int runSetCount(const QStringList& arguments, DriveRouter& files) {
     CommandArguments args(arguments, files, "FILE N | FILE --off [--force]",
-                          "Sets the palette-cycling count (biClrImportant) of a logo: the last "
-                          "palette size - N + 1 colours rotate on the boot screen; 0 is none.");
+                          "Sets the palette-cycling count N (biClrImportant) of a logo: on the "
+                          "boot screen the palette entries N to P-1 rotate, P - N colours, where "
+                          "P is the palette size (256, or 16 for a 640 logo); 0 is none.");
     const QCommandLineOption off("off", "Count 0: the logo does not cycle.");
     const QCommandLineOption force(
         "force", "Clear a read-only file's attributes first, as the window does when asked.");
@@ -29,7 +30,7 @@ int runSetCount(const QStringList& arguments, DriveRouter& files) {
         if (!number) return args.usage("N must be a whole number: " + given[1]);
     }
 
-    Session session(files);
+    Session session(files, args.target());
     const std::string file = dosPathArgument(given[0]);
     std::string why;
     try {
@@ -41,6 +42,7 @@ int runSetCount(const QStringList& arguments, DriveRouter& files) {
                                     std::to_string(facts.paletteSize) + " for a " + facts.format +
                                     " logo");
         facts.header.biClrImportant = count;
+        ChangeScope scope(files);
         try {
             PutBmpInfo(files, file, facts.header);
         } catch (const FileError& e) {

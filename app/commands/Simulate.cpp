@@ -235,7 +235,7 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
         return args.usage("--size must be WIDTHxHEIGHT, each from 16 to 4096");
     if (!args.parser.isSet(gifOption)) return args.usage("--gif OUT.gif is needed");
 
-    Session session(files);
+    Session session(files, args.target());
     const std::string file = dosPathArgument(args.positionals()[0]);
     const std::string gif = dosPathArgument(args.parser.value(gifOption));
     BootLogos logos;

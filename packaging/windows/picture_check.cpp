@@ -3,7 +3,7 @@
 // GIF need their plugins in imageformats/), and the converter turns each into a logo.
 // `tavirel-picture-check DIR` writes the pictures into DIR and says what became of each.
 #include "core/FileError.h"
-#include "ui/PictureImport.h"
+#include "pictures/PictureImport.h"
 
 #include <QCoreApplication>
 #include <QFile>

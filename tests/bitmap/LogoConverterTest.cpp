@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <omp.h>
+#include <thread>
 
 namespace tavirel::test {
 namespace {
@@ -247,6 +249,22 @@ TEST(LogoConverterTest, TransparencyShowsTheBackground) {
     const DecodedLogo logo = decodeLogo(quantiseLogo(fitted, o));
     EXPECT_LE(channelDistance(logo.rgb(40, 200), 0xFFFFFF), 2);
     EXPECT_LE(channelDistance(logo.rgb(280, 50), 0xFF0000), 2);
+}
+
+// The quantiser's threads are set for the thread that converts, as a worker of the window's
+// convert dialog does, and the same bytes come out whatever the count.
+TEST(LogoConverterTest, TheQuantiserRunsOnTheThreadCountChosenForItsCaller) {
+    const ConvertOptions o = optionsFor(320);
+    const RgbaImage fitted = fitToLogo(landscapePicture(400, 300), o);
+    int threadsAfter = 0;
+    std::vector<std::uint8_t> logo;
+    std::thread worker([&] {
+        logo = quantiseLogo(fitted, o);
+        threadsAfter = omp_get_max_threads();
+    });
+    worker.join();
+    EXPECT_EQ(threadsAfter, kQuantiserThreads);
+    EXPECT_EQ(quantiseLogo(fitted, o, 4), logo);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Every operation that writes, under every fault the user can cause: the program goes on, the
-// user sees what the operation promises (or nothing, where it is silent), and every file that
+// user sees what the operation promises (or its caller is told), and every file that
 // existed before is byte for byte what it was or wholly its new content, never a mix.
 #include "bitmap/BmpFile.h"
 #include "bitmap/FrameBuilder.h"
@@ -100,8 +100,8 @@ const std::map<std::string, std::function<std::string(World&)>> kOperations{
          return seen; }},
     {"save settings", [](World& w) {
          w.m.RecentDirectory = w.dos("LOGOS\\");
-         SaveData(w.files(), w.m);
-         return std::string("silent"); }},
+         const std::optional<FileError> failure = SaveData(w.files(), w.m);
+         return failure ? "code " + std::to_string(failure->code()) : std::string("ok"); }},
     {"header write-back", [](World& w) {
          return codeText([&] {
              BmpHeader h;
@@ -174,9 +174,9 @@ const std::vector<FaultCase> kCases{
     {"apply", "source deleted after assignment", [](World& w) {
          w.window.assignments = {"", w.dos("LOGOS\\new.bmp"), w.dos("LOGOS\\gone.bmp")}; },
         cannotInstall("\n電源を切る準備ができました（ErrCode=53)")},
-    {"save settings", "read-only target",      [](World& w) { readOnly(w.ini); },                         "silent"},
-    {"save settings", "read-only directory",   [](World& w) { readOnlyDir(w.sys.program()); },            "silent"},
-    {"save settings", "target is a directory", [](World& w) { replaceWithDirectory(w.ini); },             "silent"},
+    {"save settings", "read-only target",      [](World& w) { readOnly(w.ini); },                         "code 75"},
+    {"save settings", "read-only directory",   [](World& w) { readOnlyDir(w.sys.program()); },            kWritableAsRoot},
+    {"save settings", "target is a directory", [](World& w) { replaceWithDirectory(w.ini); },             "code 75"},
     {"header write-back", "read-only target",  [](World& w) { readOnly(w.source); },                      "code 75"},
     {"header write-back", "missing source",    [](World& w) { fs::remove(w.source); },                    "code 53"},
     {"header write-back", "drive not ready",   danglingC,                                                  "code " + kNotReady},
@@ -262,8 +262,11 @@ TEST(FaultMatrixFullDisk, EveryWriteFailsWhole) {
         disk.fill();
         const std::map<std::string, std::string> expected{
             {"apply",
-             cannotInstall("\n起動時の画面（ErrCode=61)\nしばらくお待ち下さい（ErrCode=61)")},
-            {"save settings", "silent"},
+             cannotInstall(
+                 "\n起動時の画面（ErrCode=61)\nしばらくお待ち下さい（ErrCode=61)\n設定ファイル " +
+                 w.files().ProgramDirectory() +
+                 "Tavirel.ini に書き込めませんでした（ErrCode=61)。")},
+            {"save settings", "code 61"},
             {"frame build", "code 61"},
             {"backup", "code 61"},
             {"header write-back", "ok"}, // rewritten in place: it needs no new space

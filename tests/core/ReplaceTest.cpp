@@ -77,7 +77,7 @@ const std::vector<Target> kTargets{
          m.WindowsDirectory = "C:\\WINDOWS\\";
          m.RecentDirectory = "C:\\LOGOS\\";
          w.files().MakeCurrent(w.files().ProgramDirectory());
-         // SaveData is silent: a failure shows as the old text staying.
+         // A failure shows as the old text staying (SaveData returns it too).
          SaveData(w.files(), m);
      },
      kSettingsText},

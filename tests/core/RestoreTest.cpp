@@ -1,9 +1,16 @@
 #include "core/Restore.h"
+#include "core/KeptOriginals.h"
+#include "core/Lifecycle.h"
 #include "core/LogoFiles.h"
 #include "core/Settings.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/TempSystem.h"
 #include "tests/support/TempSystemTest.h"
+
+#ifndef _WIN32
+#include "core/DriveRouter.h"
+#include "tests/support/DiskImages.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -40,45 +47,136 @@ protected:
         EXPECT_TRUE(InstallLogos(files, m, form, window).empty());
         return TempSystem::readBytes(c / "LOGOS" / file.substr(file.rfind('\\') + 1));
     }
+    // The window's 「元に戻す」 for slot i.
+    RestoreResult restore(int slot) {
+        return RestoreLogo(files, m, window, slot, RestoreKindOf(files, m, slot));
+    }
 };
 
-TEST_F(RestoreTest, ApplyKeepsTheFirstWaitAndShutdownLogosAndNeverReplacesThem) {
+// The first apply keeps each screen's original, the start screen's too (the start-up keeps it
+// as well, but a disk image or a command may reach apply without one).
+TEST_F(RestoreTest, ApplyKeepsTheFirstLogosAndNeverReplacesThem) {
     const Bytes wait = TempSystem::readBytes(world.bitmap(target(1), marked(0x111111)));
     const Bytes shutdown = TempSystem::readBytes(world.bitmap(target(2), marked(0x222222)));
-    world.bitmap(target(0), marked(0x333333));
+    const Bytes start = TempSystem::readBytes(world.bitmap(target(0), marked(0x333333)));
     world.bitmap(c / "LOGOS" / "a.bmp", marked(0xAAAAAA));
     world.bitmap(c / "LOGOS" / "b.bmp", marked(0xBBBBBB));
 
     const Bytes a = apply(dos("LOGOS\\a.bmp"));
     EXPECT_EQ(TempSystem::readBytes(target(1)), a);
+    EXPECT_EQ(TempSystem::readBytes(backup(0)), start);
     EXPECT_EQ(TempSystem::readBytes(backup(1)), wait);
     EXPECT_EQ(TempSystem::readBytes(backup(2)), shutdown);
-    // The start logo's copy is the start-up's to make, not apply's.
-    EXPECT_FALSE(fs::exists(backup(0)));
 
     const Bytes b = apply(dos("LOGOS\\b.bmp"));
     EXPECT_EQ(TempSystem::readBytes(target(2)), b);
+    EXPECT_EQ(TempSystem::readBytes(backup(0)), start);
     EXPECT_EQ(TempSystem::readBytes(backup(1)), wait);
     EXPECT_EQ(TempSystem::readBytes(backup(2)), shutdown);
 }
 
+// A copy that the presence test does not see (hidden) is the original all the same: apply
+// leaves it and restore finds it. Where this file system keeps no DOS attributes, the same is
+// checked on a FAT disk image, whose directory entries always do.
 TEST_F(RestoreTest, ACopyThatIsHiddenIsStillTheOriginal) {
+    const auto check = [&](FileServices& fs, Module1& on, const std::function<Bytes()>& copy) {
+        const Bytes hidden = copy();
+        FormState f;
+        f.CurrentDir = on.RecentDirectory;
+        FakeWindow w{fs, f};
+        w.assignments[1] = dosPath(on.RootDirectory.front(), "LOGOS\\a.bmp");
+        EXPECT_TRUE(InstallLogos(fs, on, f, w).empty());
+        EXPECT_EQ(copy(), hidden);
+        EXPECT_EQ(RestoreKindOf(fs, on, 1), RestoreKind::FromCopy);
+    };
     world.bitmap(target(1), marked(0x111111));
-    const Bytes hidden = TempSystem::readBytes(world.bitmap(backup(1), marked(0x999999)));
-    if (!TempSystem::setDosAttrib(backup(1), 0x2)) GTEST_SKIP() << "no extended attributes here";
+    world.bitmap(backup(1), marked(0x999999));
     world.bitmap(c / "LOGOS" / "a.bmp", marked(0xAAAAAA));
-    apply(dos("LOGOS\\a.bmp"));
-    EXPECT_EQ(TempSystem::readBytes(backup(1)), hidden);
-    EXPECT_EQ(RestoreKindOf(files, m, 1), RestoreKind::FromCopy);
+    if (TempSystem::setDosAttrib(backup(1), Attr::Hidden)) {
+        ASSERT_FALSE(isPresent(files, dos("WINDOWS\\logow.bmp"))) << "the copy is not hidden";
+        check(files, m, [&] { return TempSystem::readBytes(backup(1)); });
+        return;
+    }
+#ifdef _WIN32
+    FAIL() << "Windows keeps DOS attributes on every file system";
+#else
+    const fs::path image = images::floppy(world.root() / "hidden.img");
+    images::makeDir(image, 0, "/WINDOWS");
+    images::makeDir(image, 0, "/LOGOS");
+    images::copyIn(image, 0, target(1), "/WINDOWS/LOGOW.SYS");
+    images::copyIn(image, 0, backup(1), "/WINDOWS/LOGOW.BMP");
+    images::copyIn(image, 0, c / "LOGOS" / "a.bmp", "/LOGOS/A.BMP");
+    images::attrib(image, 0, "+h", "/WINDOWS/LOGOW.BMP");
+    DriveRouter router(files, world.program().string());
+    const char e = world.freeLetter(static_cast<char>(letter + 1));
+    router.mapDrive(e, image.string());
+    ASSERT_FALSE(isPresent(router, dosPath(e, "WINDOWS\\logow.bmp"))) << "the copy is not hidden";
+    Module1 onImage;
+    onImage.RootDirectory = dosPath(e);
+    onImage.WindowsDirectory = dosPath(e, "WINDOWS\\");
+    onImage.RecentDirectory = dosPath(e, "LOGOS\\");
+    check(router, onImage, [&] { return images::readOut(image, 0, "/WINDOWS/LOGOW.BMP"); });
+#endif
 }
 
-TEST_F(RestoreTest, ApplyWithoutAnInstalledLogoKeepsNoCopy) {
+// Windows 95 installed without a start logo is the usual case: that there was none is what
+// the start screen goes back to, after any number of starts and applies.
+TEST_F(RestoreTest, AStartLogoThatWasNotThereIsRememberedAndRemovedOnRestore) {
+    world.writeText(c / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
     world.bitmap(c / "LOGOS" / "a.bmp", marked(0xAAAAAA));
+    world.bitmap(c / "LOGOS" / "b.bmp", marked(0xBBBBBB));
+    const auto run = [&](const char* bitmap) {
+        FormState f;
+        FakeWindow w{files, f};
+        Module1 session;
+        Lifecycle life{files, session, f, w};
+        w.lifecycle = &life;
+        life.Form_Load();
+        EXPECT_EQ(session.RootDirectory, dos());
+        if (bitmap) {
+            w.assignments[0] = dos(std::string("LOGOS\\") + bitmap);
+            life.cmdOK_Click();
+            EXPECT_TRUE(w.ended);
+        }
+        return session;
+    };
+    run("a.bmp");
+    EXPECT_EQ(world.readThrough(dos("logo.sys")), TempSystem::readText(c / "LOGOS" / "a.bmp"));
+    run("b.bmp");
+    run(nullptr);
+    // The user's own logo is never taken for the original.
+    EXPECT_FALSE(fs::exists(backup(0)));
+    // The note lies on the disk, not beside the program: another program folder (or none of
+    // its settings) finds it all the same.
+    fs::remove(ini);
+    EXPECT_NE(TempSystem::readText(windows / kOriginalsFile).find("LOGO.SYS = none"),
+              std::string::npos);
+    Module1 later = run(nullptr);
+    ASSERT_EQ(RestoreKindOf(files, later, 0), RestoreKind::Remove);
+    EXPECT_TRUE(CanRestoreWindowsDefault(files, later));
+    EXPECT_TRUE(RestoreLogo(files, later, window, 0, RestoreKind::Remove).restored);
+    EXPECT_FALSE(fs::exists(c / "logo.sys"));
+    EXPECT_FALSE(fs::exists(backup(0)));
+    EXPECT_EQ(later.BmpFiles[0], "");
+    EXPECT_EQ(RestoreKindOf(files, later, 0), RestoreKind::None);
+    EXPECT_FALSE(CanRestoreWindowsDefault(files, later));
+}
+
+// A wait or shutdown logo that was not there: the first apply notes it, no later apply copies
+// the logo it wrote, and restore takes the logo away again.
+TEST_F(RestoreTest, ApplyWithoutAnInstalledLogoNotesThatThereWasNone) {
+    world.bitmap(c / "LOGOS" / "a.bmp", marked(0xAAAAAA));
+    world.bitmap(c / "LOGOS" / "b.bmp", marked(0xBBBBBB));
+    EXPECT_EQ(RestoreKindOf(files, m, 1), RestoreKind::None);
     apply(dos("LOGOS\\a.bmp"));
     EXPECT_TRUE(fs::exists(windows / "logow.sys")); // created with the name as written
+    apply(dos("LOGOS\\b.bmp"));
     EXPECT_FALSE(fs::exists(backup(1)));
     EXPECT_FALSE(fs::exists(backup(2)));
-    EXPECT_EQ(RestoreKindOf(files, m, 1), RestoreKind::None);
+    EXPECT_EQ(RestoreKindOf(files, m, 1), RestoreKind::Remove);
+    EXPECT_TRUE(restore(1).restored);
+    EXPECT_FALSE(fs::exists(windows / "logow.sys"));
+    EXPECT_TRUE(fs::exists(windows / "logos.sys"));
 }
 
 TEST_F(RestoreTest, EachScreenComesBackFromItsCopy) {
@@ -90,7 +188,9 @@ TEST_F(RestoreTest, EachScreenComesBackFromItsCopy) {
         world.bitmap(target(slot), marked(0xEEEEEE));
         window.assignments[static_cast<std::size_t>(slot)] = dos("LOGOS\\a.bmp");
         ASSERT_EQ(RestoreKindOf(files, m, slot), RestoreKind::FromCopy);
-        ASSERT_TRUE(RestoreLogo(files, m, window, slot)) << slot;
+        const RestoreResult result = restore(slot);
+        ASSERT_TRUE(result.restored) << slot;
+        EXPECT_FALSE(result.settingsNotSaved.has_value());
         EXPECT_EQ(TempSystem::readBytes(target(slot)), original);
         EXPECT_EQ(TempSystem::readBytes(backup(slot)), original); // the copy stays for later
         EXPECT_EQ(m.BmpFiles[static_cast<std::size_t>(slot)], names[slot]);
@@ -110,27 +210,32 @@ TEST_F(RestoreTest, WithoutACopyTheWaitAndShutdownScreensOfferNothing) {
     for (int slot : {1, 2}) {
         const Bytes now = TempSystem::readBytes(world.bitmap(target(slot), marked(0xEEEEEE)));
         EXPECT_EQ(RestoreKindOf(files, m, slot), RestoreKind::None);
-        EXPECT_FALSE(RestoreLogo(files, m, window, slot));
+        EXPECT_FALSE(restore(slot).restored);
         EXPECT_EQ(TempSystem::readBytes(target(slot)), now);
     }
     EXPECT_FALSE(fs::exists(ini));
     EXPECT_TRUE(window.messages.empty());
 }
 
-TEST_F(RestoreTest, TheStartScreenWithoutACopyGoesBackToWindowsOwnLogo) {
-    EXPECT_EQ(RestoreKindOf(files, m, 0), RestoreKind::None); // nothing installed at all
-    world.bitmap(target(0), marked(0xEEEEEE));
+// The start logo goes back to Windows's own on request; the logo removed is kept first when
+// its original is not known, so that 「元に戻す」 can still bring it back.
+TEST_F(RestoreTest, TheStartScreenGoesBackToWindowsOwnLogoAndKeepsTheOneRemoved) {
+    EXPECT_FALSE(CanRestoreWindowsDefault(files, m)); // nothing installed at all
+    const Bytes own = TempSystem::readBytes(world.bitmap(target(0), marked(0xEEEEEE)));
     TempSystem::setReadOnly(target(0));
     TempSystem::setDosAttrib(target(0), 0x2 | 0x4); // as Windows leaves it
     m.BmpFiles[0] = dos("LOGOS\\a.bmp");
     window.assignments[0] = dos("LOGOS\\a.bmp");
-    ASSERT_EQ(RestoreKindOf(files, m, 0), RestoreKind::WindowsDefault);
-    ASSERT_TRUE(RestoreLogo(files, m, window, 0));
+    EXPECT_EQ(RestoreKindOf(files, m, 0), RestoreKind::None);
+    ASSERT_TRUE(CanRestoreWindowsDefault(files, m));
+    ASSERT_TRUE(RestoreLogo(files, m, window, 0, RestoreKind::WindowsDefault).restored);
     EXPECT_FALSE(fs::exists(target(0)));
+    EXPECT_EQ(TempSystem::readBytes(backup(0)), own);
     EXPECT_EQ(m.BmpFiles[0], "");
     EXPECT_EQ(window.assignments[0], "");
     EXPECT_NE(TempSystem::readText(ini).find("StartBmpFile = \r\n"), std::string::npos);
-    EXPECT_EQ(RestoreKindOf(files, m, 0), RestoreKind::None);
+    EXPECT_FALSE(CanRestoreWindowsDefault(files, m));
+    EXPECT_EQ(RestoreKindOf(files, m, 0), RestoreKind::FromCopy);
 }
 
 TEST_F(RestoreTest, AReadOnlyLogoStaysAndIsReportedAsApplyReportsIt) {
@@ -140,7 +245,7 @@ TEST_F(RestoreTest, AReadOnlyLogoStaysAndIsReportedAsApplyReportsIt) {
         TempSystem::setReadOnly(target(slot));
         m.BmpFiles[static_cast<std::size_t>(slot)] = dos("LOGOS\\a.bmp");
         window.messages.clear();
-        EXPECT_FALSE(RestoreLogo(files, m, window, slot));
+        EXPECT_FALSE(restore(slot).restored);
         EXPECT_EQ(TempSystem::readBytes(target(slot)), now);
         EXPECT_EQ(m.BmpFiles[static_cast<std::size_t>(slot)], dos("LOGOS\\a.bmp"));
         EXPECT_EQ(window.messages,
@@ -152,13 +257,27 @@ TEST_F(RestoreTest, AReadOnlyLogoStaysAndIsReportedAsApplyReportsIt) {
     EXPECT_FALSE(fs::exists(ini));
 }
 
+// A restore that put the logo back but could not write the settings says so.
+TEST_F(RestoreTest, SettingsThatCannotBeWrittenAreReportedAfterTheRestore) {
+    const Bytes original = TempSystem::readBytes(world.bitmap(backup(1), marked(0x10)));
+    world.bitmap(target(1), marked(0xEEEEEE));
+    world.writeText(ini, "old\r\n");
+    TempSystem::setReadOnly(ini);
+    const RestoreResult result = restore(1);
+    EXPECT_TRUE(result.restored);
+    ASSERT_TRUE(result.settingsNotSaved.has_value());
+    EXPECT_EQ(result.settingsNotSaved->code(), ErrCode::PathFileAccess);
+    EXPECT_EQ(TempSystem::readBytes(target(1)), original);
+    EXPECT_EQ(TempSystem::readText(ini), "old\r\n");
+}
+
 // The command line restores without a window: the same file work, failures as FileError.
 TEST_F(RestoreTest, WithoutAWindowTheFileWorkThrowsAndChangesNothing) {
     world.bitmap(backup(1), marked(0x10));
     const Bytes now = TempSystem::readBytes(world.bitmap(target(1), marked(0xEEEEEE)));
     TempSystem::setReadOnly(target(1));
     try {
-        RestoreLogoFile(files, m, 1);
+        RestoreLogoFile(files, m, 1, RestoreKind::FromCopy);
         ADD_FAILURE() << "a read-only logo was replaced";
     } catch (const FileError& e) {
         EXPECT_EQ(e.code(), 75);
@@ -166,9 +285,10 @@ TEST_F(RestoreTest, WithoutAWindowTheFileWorkThrowsAndChangesNothing) {
     EXPECT_EQ(TempSystem::readBytes(target(1)), now);
     EXPECT_EQ(m.BmpFiles[1], "");
     TempSystem::setReadOnly(target(1), false);
-    EXPECT_EQ(RestoreLogoFile(files, m, 1), RestoreKind::FromCopy);
+    RestoreLogoFile(files, m, 1, RestoreKind::FromCopy);
     EXPECT_EQ(TempSystem::readBytes(target(1)), TempSystem::readBytes(backup(1)));
-    EXPECT_EQ(RestoreLogoFile(files, m, 2), RestoreKind::None);
+    EXPECT_EQ(RestoreKindOf(files, m, 2), RestoreKind::None);
+    EXPECT_FALSE(fs::exists(ini)); // the caller saves the settings
 }
 
 } // namespace

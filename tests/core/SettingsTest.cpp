@@ -50,7 +50,7 @@ protected:
 
 TEST_F(SettingsTest, DefaultsOnlyWithoutAFile) {
     m.BmpFiles = {"x", "y", "z"};
-    LoadData(files, m, window);
+    EXPECT_FALSE(LoadData(files, m, window)); // the values are the defaults
     EXPECT_EQ(m.WindowsDirectory, "C:\\WINDOWS\\");
     EXPECT_EQ(m.RecentDirectory, files.ProgramDirectory());
     EXPECT_EQ(m.BmpFiles, (std::array<std::string, 3>{}));
@@ -81,8 +81,8 @@ TEST_F(SettingsTest, ReadsLinesAsWritten) {
                          "\r\n"
                          "ShutOutBmpFile = C:\\first.bmp\n"
                          "shutoutbmpfile = C:\\second.bmp");
-    LoadData(files, m, window);
-    EXPECT_EQ(m.RootDirectory, ""); // the start-up finds the root itself
+    EXPECT_TRUE(LoadData(files, m, window)); // the values come from the file
+    EXPECT_EQ(m.RootDirectory, "");          // the start-up finds the root itself
     EXPECT_EQ(m.WindowsDirectory, "D:\\WIN95\\");
     EXPECT_EQ(m.RecentDirectory, "\\");
     EXPECT_EQ(m.BmpFiles, (std::array<std::string, 3>{"C:\\a=b,c.bmp", "", "C:\\second.bmp"}));
@@ -103,7 +103,7 @@ TEST_F(SettingsTest, SaveWritesSixLinesAndReadsBackTheSame) {
     m.WindowsDirectory = "C:\\WINDOWS\\";
     m.RecentDirectory = "C:\\LOGOS\\";
     m.BmpFiles = {"C:\\LOGOS\\a.bmp", "", "C:\\LOGOS\\b.bmp"};
-    SaveData(files, m);
+    EXPECT_FALSE(SaveData(files, m).has_value());
     EXPECT_EQ(TempSystem::readText(ini), "RootDirectory = C:\\\r\n"
                                          "WindowsDirectory = C:\\WINDOWS\\\r\n"
                                          "RecentDirectory = C:\\LOGOS\\\r\n"
@@ -118,12 +118,18 @@ TEST_F(SettingsTest, SaveWritesSixLinesAndReadsBackTheSame) {
     EXPECT_EQ(window.assignments, m.BmpFiles);
 }
 
-TEST_F(SettingsTest, AFailedSaveIsSilentAndLeavesTheOldFileWhole) {
+// A save that did not happen is told to the caller, who reports it: it is never taken for done.
+TEST_F(SettingsTest, AFailedSaveIsReturnedAndLeavesTheOldFileWhole) {
     world.writeText(ini, "old settings\r\n");
     TempSystem::setReadOnly(ini);
     m.RootDirectory = "C:\\";
-    EXPECT_NO_THROW(SaveData(files, m));
+    const std::optional<FileError> failure = SaveData(files, m);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->code(), ErrCode::PathFileAccess);
     EXPECT_EQ(TempSystem::readText(ini), "old settings\r\n");
+    EXPECT_EQ(SettingsFailureText(files, *failure, window),
+              "設定ファイル " + files.ProgramDirectory() +
+                  "Tavirel.ini に書き込めませんでした（ErrCode=75)。");
 }
 
 } // namespace

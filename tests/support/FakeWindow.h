@@ -40,6 +40,11 @@ public:
     std::string Assignment(int slot) const override {
         return assignments[static_cast<std::size_t>(slot)];
     }
+    // The disk a test gives when asked for the Windows 95 disk (0: none); each ask is counted.
+    char AskForWindowsDisk() override {
+        ++diskAsks;
+        return diskAnswer;
+    }
     void ShowMessage(const std::string& text, const std::string& title) override {
         messages.push_back(title + "|" + text);
     }
@@ -59,6 +64,8 @@ public:
     std::int16_t paletteSize = 16;
     std::vector<std::string> messages;
     bool closed = false, ended = false;
+    int diskAsks = 0;
+    char diskAnswer = 0;
 
 private:
     BmpHeader decode(const std::string& path) {

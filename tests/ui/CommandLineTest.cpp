@@ -5,6 +5,7 @@
 #include "tests/support/TempSystem.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tavirel::test {
@@ -15,14 +16,18 @@ struct ProgramRun {
     std::string out, err;
 };
 
-ProgramRun runProgram(const QStringList& args) {
+ProgramRun runProgram(const QStringList& args,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(TAVIREL_PROGRAM, args);
     EXPECT_TRUE(p.waitForFinished(20000));
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(),
-            p.readAllStandardError().toStdString()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
 }
 
+// Each stream holds the text expected, or nothing at all where none is: help and the version
+// go to stdout alone, a failure or bad usage is one line on stderr alone.
 TEST(CommandLineTest, TheProgramStopsWithAMessageForWhatItCannotUse) {
     TempSystem world;
     const fs::path qcow = world.root() / "disk.qcow2";
@@ -31,8 +36,8 @@ TEST(CommandLineTest, TheProgramStopsWithAMessageForWhatItCannotUse) {
     struct Case {
         QStringList args;
         int code;
-        const char* out;
-        const char* err;
+        const char* out; // "" : stdout stays empty
+        const char* err; // "" : stderr stays empty
     };
     const Case cases[] = {
         {{"--help"}, 0, "--drive <LETTER=PATH>", ""},
@@ -44,7 +49,15 @@ TEST(CommandLineTest, TheProgramStopsWithAMessageForWhatItCannotUse) {
         {{"--drive", "CD=/tmp"}, 2, "", "expected a drive letter"},
         {{"--drive", "C="}, 2, "", "expected a drive letter"},
         {{"--no-such-option"}, 2, "", "Unknown option"},
-        {{"stray"}, 2, "", "unexpected argument stray"},
+        {{"stray"},
+         2,
+         "",
+         "tavirel: unexpected argument stray: not a command (see tavirel --help)"},
+        {{"bogus", "--help"}, 2, "", "unexpected argument bogus: not a command"},
+        {{"--lang", "fr"}, 2, "", "tavirel: --lang fr: expected ja or en (see tavirel --help)"},
+        {{"--lang=fr", "info", "C:\\x.bmp"}, 2, "", "--lang fr: expected ja or en"},
+        {{"--target", "E:"}, 2, "", "--target is for the commands"},
+        {{"--target", "EE", "info", "C:\\x.bmp"}, 2, "", "--target EE: expected a drive letter"},
         // Qt's own options pass; the bad drive after them still stops the program.
         {{"-platform", "offscreen", "-reverse", "--drive", "C=" + QString::fromStdString(missing)},
          1,
@@ -55,9 +68,29 @@ TEST(CommandLineTest, TheProgramStopsWithAMessageForWhatItCannotUse) {
         const ProgramRun r = runProgram(c.args);
         const std::string shown = c.args.join(' ').toStdString();
         EXPECT_EQ(r.code, c.code) << shown << "\n" << r.err;
-        EXPECT_NE(r.out.find(c.out), std::string::npos) << shown << "\n" << r.out;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << shown << "\n" << r.err;
+        const auto holds = [](const std::string& stream, const char* expected) {
+            return *expected ? stream.find(expected) != std::string::npos : stream.empty();
+        };
+        EXPECT_TRUE(holds(r.out, c.out)) << shown << "\nstdout: " << r.out;
+        EXPECT_TRUE(holds(r.err, c.err)) << shown << "\nstderr: " << r.err;
+        // A failure or bad usage is one line, not the whole help.
+        const auto lines = std::count(r.err.begin(), r.err.end(), '\n');
+        EXPECT_EQ(lines, c.code == 0 ? 0 : 1) << shown << "\n" << r.err;
     }
+}
+
+// Without a display the window cannot open: one line says so, and the status is a failure the
+// user can mend, not Qt's abort.
+TEST(CommandLineTest, TheWindowWithoutADisplaySaysSoInOneLine) {
+    TempSystem world;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    const ProgramRun r =
+        runProgram({"--drive", "C=" + QString::fromStdString(world.drive('C').string())}, env);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.err, "tavirel: the window needs a display, and neither DISPLAY nor "
+                     "WAYLAND_DISPLAY names one; the commands run without one (tavirel --help)\n");
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(CommandLineTest, DrivesMapFoldersAndImagesForThisRun) {

@@ -144,6 +144,19 @@ TEST_F(CommandsTest, FailuresAndBadUsageChangeNothingAndSayWhy) {
          "already exists; --force replaces it (error 58)"},
         {{"info", "--drive", "C=" + picture, "C:\\LOGO.SYS"}, 1, "no such folder or file"},
         {{"nosuch"}, 2, "unexpected argument nosuch: not a command"},
+        // A logo of the other format than the installed ones would not be shown.
+        {{"install", "--wait", "C:\\LOGOS\\b.bmp"},
+         1,
+         "tavirel install: C:\\LOGOS\\b.bmp: a 640x400x4 logo, but the installed logos are "
+         "320x400x8; --force installs it all the same (error 481)"},
+        {{"info", "C:\\LOGO.SYS", "--lang", "fr"}, 2, "tavirel info: --lang fr: expected ja or en"},
+        {{"install", "--wait", "C:\\LOGOS\\a.bmp", "--target", "5"},
+         2,
+         "--target 5: expected a drive letter and a colon"},
+        {{"install", "--wait", "C:\\LOGOS\\a.bmp", "--target", "Q:"},
+         1,
+         "tavirel install: Q:\\: holds no Windows 95"},
+        {{"--target", "Q:", "restore", "--wait"}, 1, "tavirel restore: Q:\\: holds no Windows 95"},
     };
     // A frame file in the way of the 640 logo's frames.
     TempSystem::bitmap(c / "LOGOS" / "frame000.bmp", logoBitmap(320));
@@ -260,11 +273,12 @@ TEST_F(CommandsTest, InstallKeepsTheFirstCopiesAndRemembersTheFiles) {
                      "WaitBmpFile = C:\\LOGOS\\a.bmp\r\nShutOutBmpFile = \r\n");
 
     // A second install never replaces the first copies; a screen that fails is named, with
-    // its file and number, and the others are still installed.
+    // its file and number, and the others are still installed. (b.bmp is of the other format:
+    // --force puts it in all the same.)
     TempSystem::setReadOnly(wait);
     const ProgramRun second =
         run({"install", "--wait", "C:\\LOGOS\\b.bmp", "--shutdown", "C:LOGOS\\..\\LOGOS\\b.bmp",
-             "--drive", "C=" + QString::fromStdString(c.string())});
+             "--drive", "C=" + QString::fromStdString(c.string()), "--force"});
     EXPECT_EQ(second.code, 1);
     EXPECT_EQ(second.err, "tavirel install: C:\\WINDOWS\\logow.sys: the logo of \"Please wait\" "
                           "could not be replaced: read-only, or not a regular file (error 75)\n");
@@ -355,6 +369,73 @@ TEST_F(CommandsTest, ConvertWritesALogoOfEitherFormatAndReplacesOnlyWithForce) {
     EXPECT_EQ(countOf(c / "OUT0.BMP"), 248);
 }
 
+// A picture cut short is one line on stderr, whatever its decoder would have said, and nothing
+// is written.
+TEST_F(CommandsTest, ConvertRefusesAPictureCutShortInOneLineAndWritesNothing) {
+    const RgbaImage source = landscapePicture(640, 480);
+    const QImage picture(source.pixels.data(), source.width, source.height, source.width * 4,
+                         QImage::Format_RGBA8888);
+    for (const char* format : {"png", "jpg"}) {
+        SCOPED_TRACE(format);
+        const fs::path whole = world.root() / (std::string("whole.") + format);
+        ASSERT_TRUE(picture.save(QString::fromStdString(whole.string())));
+        std::vector<std::uint8_t> bytes = TempSystem::readBytes(whole);
+        bytes.resize(bytes.size() / 2);
+        const fs::path cut =
+            TempSystem::writeBytes(world.root() / (std::string("cut.") + format), bytes);
+        const auto before = snapshot();
+        const ProgramRun r = run({"convert", QString::fromStdString(cut.string()), "C:\\CUT.BMP"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "tavirel convert: " + cut.string() +
+                             ": not a picture that can be read (error 481)\n");
+        EXPECT_TRUE(snapshot() == before);
+    }
+}
+
+// OUT gets .bmp where it lacks it, as in the window; the names the screens' originals are kept
+// under are written only with --force, and the refusal says why.
+TEST_F(CommandsTest, ConvertAddsBmpAndWritesWhereAnOriginalIsKeptOnlyWithForce) {
+    const fs::path png = world.root() / "photo.png";
+    const RgbaImage source = landscapePicture(400, 300);
+    ASSERT_TRUE(QImage(source.pixels.data(), source.width, source.height, source.width * 4,
+                       QImage::Format_RGBA8888)
+                    .save(QString::fromStdString(png.string())));
+    const QString picture = QString::fromStdString(png.string());
+    const ProgramRun named = run({"convert", picture, "C:\\LOGOS\\dusk"});
+    EXPECT_EQ(named.code, 0) << named.err;
+    EXPECT_EQ(decodeLogo(TempSystem::readBytes(c / "LOGOS" / "dusk.bmp")).width, 320);
+    EXPECT_FALSE(fs::exists(c / "LOGOS" / "dusk"));
+
+    const fs::path keptStart = TempSystem::bitmap(c / "logo.bmp", marked(0x654321));
+    const auto original = TempSystem::readBytes(keptStart);
+    struct Case {
+        const char* out;
+        fs::path file;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"C:\\Logo", keptStart,
+         "tavirel convert: C:\\Logo.bmp: the original \"Start screen\" logo is kept as this file; "
+         "--force replaces it (error 58)\n"},
+        {"C:\\WINDOWS\\LOGOS.BMP", c / "WINDOWS" / "LOGOS.BMP",
+         "tavirel convert: C:\\WINDOWS\\LOGOS.BMP: the original \"OK to turn off\" logo is to be "
+         "kept under this name; --force writes it (error 75)\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.out);
+        const bool existed = fs::exists(k.file);
+        const ProgramRun refused = run({"convert", picture, k.out});
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.err, k.refusal);
+        EXPECT_EQ(fs::exists(k.file), existed);
+        EXPECT_TRUE(!existed || TempSystem::readBytes(k.file) == original);
+        const ProgramRun forced = run({"convert", picture, k.out, "--force"});
+        EXPECT_EQ(forced.code, 0) << forced.err;
+        EXPECT_EQ(decodeLogo(TempSystem::readBytes(k.file)).width, 320);
+        EXPECT_FALSE(TempSystem::readBytes(k.file) == original);
+    }
+}
+
 // The frames the preview plays: from the count's own frame to the last, one rotation of the
 // cycling entries each, the pixels untouched.
 TEST_F(CommandsTest, FramesWriteThePreviewsFramesAndAnAnimatedGif) {
@@ -423,6 +504,111 @@ TEST_F(CommandsTest, FramesWriteThePreviewsFramesAndAnAnimatedGif) {
                 decodeLogo(TempSystem::readBytes(b)).index);
 }
 
+// A USB stick or a second disk that holds a start logo of its own: the command line does not
+// guess which disk to change. It names the drives and wants --target; a drive given only for
+// its pictures is never written.
+TEST_F(CommandsTest, SeveralDrivesWithAStartLogoWantTheTargetNamed) {
+    const fs::path usb = world.root() / "usb";
+    TempSystem::bitmap(usb / "LOGO.SYS", logoBitmap(320, 7));
+    TempSystem::bitmap(usb / "PICS" / "dusk.bmp", logoBitmap(320, 33));
+    const QString drive = "E=" + QString::fromStdString(usb.string());
+    const auto before = snapshot();
+    for (const QStringList& args :
+         {QStringList{"install", "--drive", drive, "--start", "E:\\PICS\\dusk.bmp"},
+          QStringList{"--drive", drive, "restore", "--all"},
+          QStringList{"info", "--drive", drive, "E:\\PICS\\dusk.bmp"}}) {
+        const ProgramRun r = run(args);
+        EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(r.err, "tavirel " + args[args[0] == "--drive" ? 2 : 0].toStdString() +
+                             ": E:, C: each hold LOGO.SYS: name the Windows 95 disk to use with "
+                             "--target, as --target E:\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(snapshot() == before) << args.join(' ').toStdString();
+    }
+    const ProgramRun installed = run({"install", "--drive", drive, "--start", "E:\\PICS\\dusk.bmp",
+                                      "--wait", "E:\\PICS\\dusk.bmp", "--target", "C:"});
+    EXPECT_EQ(installed.code, 0) << installed.err;
+    const auto dusk = TempSystem::readBytes(usb / "PICS" / "dusk.bmp");
+    EXPECT_TRUE(TempSystem::readBytes(start) == dusk);
+    EXPECT_TRUE(TempSystem::readBytes(wait) == dusk);
+    for (const auto& [path, bytes] : before) {
+        if (path.rfind(usb.string(), 0) != 0) continue;
+        EXPECT_TRUE(TempSystem::readBytes(path) == bytes) << path << " on the USB stick changed";
+    }
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(usb), {}), 3) << "a file was added";
+    EXPECT_TRUE(has(ini(), "RootDirectory = C:\\\r\nWindowsDirectory = C:\\WINDOWS\\\r\n"))
+        << ini();
+}
+
+// Windows 95 as installed, without a start logo: a second install never keeps the user's own
+// logo as the original, and restore takes the start logo away again.
+TEST_F(CommandsTest, ASecondInstallNeverKeepsTheUsersOwnLogoAsTheOriginal) {
+    fs::remove(start);
+    const fs::path other = TempSystem::bitmap(c / "LOGOS" / "c.bmp", logoBitmap(320, 9));
+    ASSERT_EQ(run({"install", "--start", "C:\\LOGOS\\a.bmp"}).code, 0);
+    ASSERT_EQ(run({"install", "--start", "C:\\LOGOS\\c.bmp"}).code, 0);
+    EXPECT_TRUE(world.readThrough("C:\\LOGO.SYS") == TempSystem::readText(other));
+    EXPECT_FALSE(fs::exists(c / "logo.bmp"));
+    const ProgramRun restored = run({"restore", "--start"});
+    EXPECT_EQ(restored.code, 0) << restored.err;
+    EXPECT_FALSE(fs::exists(c / "logo.sys"));
+    EXPECT_FALSE(fs::exists(c / "LOGO.SYS"));
+    EXPECT_TRUE(has(ini(), "StartBmpFile = \r\n")) << ini();
+}
+
+// A settings file that cannot be written is a failure to report, after the logos went in.
+TEST_F(CommandsTest, ASettingsFileThatCannotBeWrittenIsReported) {
+    TempSystem::writeText(world.program() / "Tavirel.ini", "WindowsDirectory = C:\\WINDOWS\\\r\n");
+    TempSystem::setReadOnly(world.program() / "Tavirel.ini");
+    const ProgramRun r = run({"install", "--wait", "C:\\LOGOS\\a.bmp"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "tavirel install: " + world.files().ProgramDirectory() +
+                         "Tavirel.ini: the settings could not be written: read-only, or not a "
+                         "regular file (error 75)\n");
+    EXPECT_TRUE(TempSystem::readBytes(wait) == TempSystem::readBytes(a));
+    EXPECT_EQ(ini(), "WindowsDirectory = C:\\WINDOWS\\\r\n");
+    // --force installs a logo of the other format; restore reports the settings the same way.
+    const ProgramRun forced = run({"install", "--shutdown", "C:\\LOGOS\\b.bmp", "--force"});
+    EXPECT_EQ(forced.code, 1);
+    EXPECT_TRUE(TempSystem::readBytes(shutdown) == TempSystem::readBytes(b));
+    const ProgramRun restored = run({"restore", "--wait"});
+    EXPECT_EQ(restored.code, 1);
+    EXPECT_TRUE(has(restored.err, "Tavirel.ini: the settings could not be written"))
+        << restored.err;
+}
+
+// Without a Windows 95 disk (no LOGO.SYS anywhere, and a Windows folder that is not a Windows
+// 95 one) nothing is written and the command says how to name the disk.
+TEST_F(CommandsTest, WithoutAWindows95DiskTheCommandsSayHowToGiveOne) {
+    fs::remove(start);
+    fs::remove(wait);
+    fs::remove(shutdown);
+    TempSystem::writeText(c / "WINDOWS" / "explorer.exe", "MZ");
+    const auto before = snapshot();
+    const ProgramRun r = run({"install", "--wait", "C:\\LOGOS\\a.bmp"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "tavirel install: C:\\WINDOWS\\: not a Windows 95 folder, and no drive from "
+                     "A: to J: holds LOGO.SYS: give the Windows 95 disk with --drive LETTER=PATH "
+                     "(and --target LETTER: where it holds no LOGO.SYS) (error 76)\n");
+    EXPECT_TRUE(snapshot() == before);
+    // A Windows 95 disk without logos, given with --drive and --target.
+    const fs::path disk = world.root() / "win95";
+    TempSystem::writeText(disk / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
+    fs::create_directories(disk / "WINDOWS");
+    const ProgramRun given = run({"install", "--wait", "C:\\LOGOS\\a.bmp", "--drive",
+                                  "D=" + QString::fromStdString(disk.string()), "--target", "D:"});
+    EXPECT_EQ(given.code, 0) << given.err;
+    EXPECT_TRUE(TempSystem::readBytes(disk / "WINDOWS" / "logow.sys") == TempSystem::readBytes(a));
+    EXPECT_FALSE(fs::exists(c / "WINDOWS" / "logow.sys"));
+}
+
+TEST_F(CommandsTest, SetCountHelpSaysWhichColoursRotate) {
+    const ProgramRun help = run({"set-count", "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(has(help.out, "palette entries N to P-1 rotate, P - N colours")) << help.out;
+    EXPECT_FALSE(has(help.out, "N + 1")) << help.out;
+}
+
 // The same jobs on a FAT disk image given with --drive after the command's name.
 TEST_F(CommandsTest, AnImageDriveWorksAsAFolderDrive) {
     const fs::path image = images::floppy(world.root() / "win95.img");
@@ -434,7 +620,8 @@ TEST_F(CommandsTest, AnImageDriveWorksAsAFolderDrive) {
     images::attrib(image, 0, "+r", "/LOGOS/A.BMP");
     const QString drive = "E=" + QString::fromStdString(image.string());
 
-    const ProgramRun info = run({"info", "E:\\LOGOS\\A.BMP", "--drive", drive});
+    // C: holds a start logo too: the commands that use the installation are told which.
+    const ProgramRun info = run({"info", "E:\\LOGOS\\A.BMP", "--drive", drive, "--target", "E:"});
     EXPECT_EQ(info.code, 0) << info.err;
     EXPECT_TRUE(has(info.out, "E:\\LOGOS\\A.BMP: 129078 bytes, 320x400x8 logo")) << info.out;
 
@@ -444,9 +631,10 @@ TEST_F(CommandsTest, AnImageDriveWorksAsAFolderDrive) {
     EXPECT_EQ(forced.code, 0) << forced.err;
     EXPECT_EQ(decodeLogo(images::readOut(image, 0, "/LOGOS/A.BMP")).clrImportant, 3);
 
-    // The drive with logo.sys is found on the image (the last from J: down), as the window
-    // finds it; the copy of the start logo is kept there.
-    const ProgramRun installed = run({"install", "--drive", drive, "--start", "E:\\LOGOS\\A.BMP"});
+    // The installation is the image that --target names; the copy of the start logo is kept
+    // there.
+    const ProgramRun installed =
+        run({"--target", "E:", "install", "--drive", drive, "--start", "E:\\LOGOS\\A.BMP"});
     EXPECT_EQ(installed.code, 0) << installed.err;
     EXPECT_TRUE(images::readOut(image, 0, "/LOGO.SYS") ==
                 images::readOut(image, 0, "/LOGOS/A.BMP"));

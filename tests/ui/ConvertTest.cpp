@@ -1,18 +1,24 @@
 // Logos from pictures in the window: drops on the file list and the preview, the file list's
 // menu, the dialog's choices, names that exist, and pictures that are not pictures.
 #include "core/FileError.h"
+#include "pictures/PictureImport.h"
 #include "tests/support/TestPictures.h"
 #include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/ConvertDialog.h"
-#include "ui/PictureImport.h"
 
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
+#include <QThreadPool>
 #include <QUrl>
+#include <algorithm>
 
 namespace tavirel::test {
 namespace {
@@ -68,6 +74,38 @@ protected:
         const std::string& file = window->state().SelectedFile;
         return file.substr(file.rfind('\\') + 1);
     }
+    // The dialog on its own, for the listed folder, shown.
+    std::unique_ptr<ConvertDialog> openDialog(const RgbaImage& picture,
+                                              QThreadPool* workers = nullptr) {
+        auto dialog =
+            std::make_unique<ConvertDialog>(world.files(), dialogs, m, "C:\\LOGOS\\", picture,
+                                            QStringLiteral("p.bmp"), 320, window.get(), workers);
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+    static bool convertedAll(ConvertDialog& dialog) {
+        return QTest::qWaitFor([&] { return !dialog.converting(); }, 10000);
+    }
+};
+
+// A pool whose one worker is held until the test lets it go: nothing converts before.
+class HeldWorker {
+public:
+    HeldWorker() {
+        pool.setMaxThreadCount(1);
+        pool.start([this] { gate_.acquire(); });
+    }
+    ~HeldWorker() { release(); }
+    void release() {
+        if (!released_) gate_.release();
+        released_ = true;
+    }
+    QThreadPool pool;
+
+private:
+    QSemaphore gate_;
+    bool released_ = false;
 };
 
 TEST_F(ConvertTest, ADropOnTheFileListSavesTheLogoBesideTheOthersAndSelectsIt) {
@@ -113,6 +151,7 @@ TEST_F(ConvertTest, TheMenuOfTheFileListOpensAPictureWithLetterboxAndABand) {
         for (int i = 0; i < 4; ++i) QTest::keyClick(band, Qt::Key_Up); // 8 at a step
         EXPECT_EQ(dialog->options().band, 32);
         EXPECT_EQ(dialog->options().fit, LogoFit::Letterbox);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->converting(); }, 10000));
         QTest::qWait(250); // the band turns in the preview
         const QString shot = QStringLiteral(TAVIREL_SCREENSHOT_DIR) + "/convert-dialog.png";
         EXPECT_TRUE(dialog->grab().save(shot));
@@ -242,6 +281,185 @@ TEST_F(ConvertTest, PicturesOfEveryKindDecodeAndOthersFailWithTheirCode) {
     EXPECT_EQ(codeOf(pictures), 75);
     world.writeText(pictures / "text.png", "not a picture");
     EXPECT_EQ(codeOf(pictures / "text.png"), 481);
+}
+
+// Clicks and keys are taken while a conversion waits for its worker; only the logo of the
+// options last chosen is ever shown, and the dialog is busy until then.
+TEST_F(ConvertTest, PicturesConvertOffTheWindowsThreadAndStaleResultsAreDropped) {
+    start();
+    const RgbaImage picture = landscapePicture(800, 600);
+    HeldWorker worker;
+    const auto dialog = openDialog(picture, &worker.pool);
+    EXPECT_TRUE(dialog->converting());
+    EXPECT_EQ(dialog->cursor().shape(), Qt::BusyCursor);
+    QTest::mouseClick(dialog->findChild<QRadioButton*>("optLETTERBOX"), Qt::LeftButton);
+    auto* band = dialog->findChild<QSpinBox*>("spnBAND");
+    band->setFocus();
+    QTest::keyClick(band, Qt::Key_Up);
+    QTest::keyClick(band, Qt::Key_Up);
+    EXPECT_EQ(dialog->options().band, 16);
+    EXPECT_TRUE(dialog->logo().empty()); // nothing converted on the window's thread
+
+    worker.release();
+    std::vector<std::vector<std::uint8_t>> shown; // each logo the dialog showed, in turn
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!dialog->logo().empty() && (shown.empty() || shown.back() != dialog->logo()))
+                shown.push_back(dialog->logo());
+            return !dialog->converting();
+        },
+        10000));
+    ASSERT_EQ(shown.size(), 1u); // the first options' logo, stale when it came, never shown
+    EXPECT_EQ(shown[0], convertToLogo(picture, dialog->options()));
+    EXPECT_EQ(decodeLogo(shown[0]).clrImportant, 256 - 16);
+    EXPECT_NE(dialog->cursor().shape(), Qt::BusyCursor);
+}
+
+// 「保存」 while the worker has not even started writes the logo of the options shown.
+TEST_F(ConvertTest, SaveWritesTheLogoOfTheOptionsShownWhileAConversionWaits) {
+    start();
+    const RgbaImage picture = landscapePicture(640, 360);
+    HeldWorker worker;
+    const auto dialog = openDialog(picture, &worker.pool);
+    QTest::mouseClick(dialog->findChild<QRadioButton*>("optLETTERBOX"), Qt::LeftButton);
+    saveAs(dialog.get(), "waited");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    ConvertOptions letterbox;
+    letterbox.fit = LogoFit::Letterbox;
+    EXPECT_EQ(TempSystem::readBytes(logos / "waited.bmp"), convertToLogo(picture, letterbox));
+}
+
+// Qt's colour chooser behind the margin's button: any colour, and black and white from the list.
+TEST_F(ConvertTest, TheMarginTakesAnyColourFromTheColourChooser) {
+    start();
+    const auto dialog = openDialog(landscapePicture(800, 450)); // 16:9: bars on the 4:3 screen
+    QTest::mouseClick(dialog->findChild<QRadioButton*>("optLETTERBOX"), Qt::LeftButton);
+    const auto choose = [&](const char* html) {
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdBACKCOLOR"), Qt::LeftButton);
+        auto* chooser = dialog->findChild<QColorDialog*>("dlgBACKCOLOR");
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(chooser->isVisible());
+        QLineEdit* field = nullptr; // the HTML colour field, found by its label
+        for (QLabel* label : chooser->findChildren<QLabel*>())
+            if (label->text() == "&HTML:") field = qobject_cast<QLineEdit*>(label->buddy());
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, html);
+        QTest::mouseClick(chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        ASSERT_TRUE(convertedAll(*dialog));
+    };
+    const auto bar = [&] { return decodeLogo(dialog->logo()).rgb(160, 10); };
+    auto* list = dialog->findChild<QComboBox*>("cboBACK");
+
+    choose("#3366cc");
+    EXPECT_EQ(dialog->options().background, 0x3366CCu);
+    EXPECT_EQ(list->currentText(), "選んだ色");
+    EXPECT_LE(channelDistance(bar(), 0x3366CC), 3);
+    QStyleOptionComboBox field; // the new entry is shown whole beside its colour
+    field.initFrom(list);
+    EXPECT_LE(list->fontMetrics().horizontalAdvance(list->currentText()) + list->iconSize().width(),
+              list->style()
+                  ->subControlRect(QStyle::CC_ComboBox, &field, QStyle::SC_ComboBoxEditField, list)
+                  .width());
+    QTest::qWait(50); // the preview's pixmap is painted
+    EXPECT_TRUE(
+        dialog->grab().save(QStringLiteral(TAVIREL_SCREENSHOT_DIR) + "/convert-dialog-colour.png"));
+    list->setCurrentIndex(list->findText("白"));
+    ASSERT_TRUE(convertedAll(*dialog));
+    EXPECT_LE(channelDistance(bar(), 0xFFFFFF), 3);
+    choose("#000000"); // black is the list's own
+    EXPECT_EQ(list->currentText(), "黒");
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_LE(channelDistance(bar(), 0x000000), 3);
+    choose("#c04020");
+    EXPECT_EQ(list->count(), 3); // one entry for the colour chosen, whichever it is
+    EXPECT_LE(channelDistance(bar(), 0xC04020), 3);
+}
+
+// The names the screens' originals are kept under: a question that says so, before a copy
+// exists too; "no" writes nothing. Elsewhere the same names are ordinary files.
+TEST_F(ConvertTest, ANameAScreensOriginalIsKeptUnderIsWrittenOnlyWhenTheUserSaysSo) {
+    struct Case {
+        const char* folder;
+        fs::path dir;
+        const char* typed;
+        const char* stored;   // the file's name on the drive
+        const char* question; // empty: none
+    };
+    const fs::path windows = c / "WINDOWS";
+    const Case cases[] = {
+        {"C:\\WINDOWS\\", windows, "LOGOW", "logow.bmp",
+         "「LOGOW.bmp」は「しばらくお待ち下さい」の元のロゴを控えたものです。"},
+        {"C:\\WINDOWS\\", windows, "logos", "logos.bmp",
+         "「logos.bmp」は「電源を切る準備ができました」の元のロゴを控える名前です。"},
+        {"C:\\", c, "Logo.BMP", "logo.bmp",
+         "「Logo.BMP」は「起動時の画面」の元のロゴを控えたものです。"},
+        {"C:\\LOGOS\\", logos, "logow", "logow.bmp", ""},
+    };
+    const std::vector<std::uint8_t> original = encodeBitmap(marked(0x123456));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        world.writeBytes(windows / "logow.bmp", original);
+        fs::remove(windows / "logos.bmp");
+        world.writeBytes(c / "logo.bmp", original);
+        fs::remove(logos / "logow.bmp");
+        const bool existed = fs::exists(k.dir / k.stored);
+        settings(k.folder);
+        window.reset();
+        dialogs.asked.clear();
+        start();
+        ModalHelper modal;
+        modal.onDialog([&](QDialog* d) {
+            auto* dialog = qobject_cast<ConvertDialog*>(d);
+            if (*k.question) {
+                dialogs.answers = {false};
+                saveAs(dialog, k.typed);
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_EQ(fs::exists(k.dir / k.stored), existed);
+                if (existed) {
+                    EXPECT_EQ(TempSystem::readBytes(k.dir / k.stored), original);
+                }
+            }
+            dialogs.answers = {true};
+            saveAs(dialog, k.typed);
+        });
+        ASSERT_TRUE(drop(files()->viewport(), photo()));
+        ASSERT_TRUE(modal.waitDone());
+        if (*k.question) {
+            ASSERT_EQ(dialogs.asked.size(), 2u);
+            EXPECT_NE(dialogs.asked[0].find(k.question), std::string::npos) << dialogs.asked[0];
+            EXPECT_EQ(dialogs.asked[1], dialogs.asked[0]);
+        } else {
+            EXPECT_TRUE(dialogs.asked.empty());
+        }
+        EXPECT_EQ(decodeLogo(TempSystem::readBytes(k.dir / k.stored)).width, 320);
+        EXPECT_NE(TempSystem::readBytes(k.dir / k.stored), original);
+    }
+}
+
+// Typing "REAL" over real.bmp replaces real.bmp: the drive matches names ignoring case, and
+// the window selects the file under the name the drive keeps.
+TEST_F(ConvertTest, TheSavedLogoIsSelectedUnderTheNameTheDriveKeeps) {
+    world.bitmap(logos / "real.bmp", logoBitmap(320));
+    const auto before = TempSystem::readBytes(logos / "real.bmp");
+    start();
+    ModalHelper modal;
+    modal.onDialog([&](QDialog* d) {
+        dialogs.answers = {true};
+        saveAs(qobject_cast<ConvertDialog*>(d), "REAL");
+    });
+    ASSERT_TRUE(drop(files()->viewport(), photo()));
+    ASSERT_TRUE(modal.waitDone());
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_NE(dialogs.asked[0].find("「REAL.bmp」は既にあります。"), std::string::npos);
+    EXPECT_NE(TempSystem::readBytes(logos / "real.bmp"), before);
+    std::vector<std::string> names = listed(); // in the folder's order, which the save changed
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"old.bmp", "real.bmp"}));
+    EXPECT_EQ(selectedName(), "real.bmp");
+    ASSERT_NE(files()->currentItem(), nullptr);
+    EXPECT_EQ(files()->currentItem()->text(), "real.bmp");
 }
 
 } // namespace

@@ -215,6 +215,52 @@ TEST_F(EnglishTest, ApplyReportsInEnglish) {
     EXPECT_TRUE(window->programEnded());
 }
 
+TEST_F(EnglishTest, SettingsThatCannotBeWrittenAreReportedInEnglish) {
+    installLogos(640);
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
+    settings("C:\\LOGOS\\");
+    TempSystem::setReadOnly(world.program() / "Tavirel.ini");
+    start();
+    select("a.bmp");
+    click("cmdSET_1");
+    click("cmdOK");
+    EXPECT_EQ(dialogs.shown,
+              std::vector<std::string>{"Change logos|The logos were changed.\nThe settings file " +
+                                       world.files().ProgramDirectory() +
+                                       "Tavirel.ini could not be written (code 75)."});
+    expectEnglishMessages();
+    EXPECT_FALSE(window->programEnded());
+}
+
+TEST_F(EnglishTest, TheWindows95DiskQuestionSpeaksEnglishAndFits) {
+    QtDialogs real;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ran = true;
+        EXPECT_EQ(box->windowTitle(), "Windows 95 disk");
+        EXPECT_EQ(box->text(), "No Windows 95 disk was found.\nChoose the folder or the disk "
+                               "image that holds Windows 95.");
+        QStringList buttons;
+        for (const QAbstractButton* b : box->buttons()) buttons << b->text();
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Cancel", "Choose &folder...", "Choose disk &image..."}));
+        expectNoJapanese(box);
+        expectEverythingFits(box->findChild<QDialogButtonBox*>());
+        // The text is two lines: each fits its label.
+        const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        for (const QString& line : label->text().split('\n'))
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width())
+                << line.toStdString();
+        screenshot(*box, "windows-disk-en.png");
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(real.chooseWindowsDisk(), "");
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(EnglishTest, TheReadOnlyQuestionAndAnErrorSpeakEnglish) {
     startWith(640, 3);
     TempSystem::setReadOnly(animated);
@@ -294,10 +340,11 @@ TEST_F(EnglishTest, TheProgramsOwnBoxesSpeakEnglish) {
 
 TEST_F(EnglishTest, TheConvertDialogSpeaksEnglishAndItsCaptionsFit) {
     start();
-    ConvertDialog dialog(world.files(), dialogs, "C:\\LOGOS\\", landscapePicture(800, 450),
+    ConvertDialog dialog(world.files(), dialogs, m, "C:\\LOGOS\\", landscapePicture(800, 450),
                          QStringLiteral("photo.bmp"), 320, window.get());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.converting(); }, 10000));
     EXPECT_EQ(dialog.windowTitle(), "Logo from a picture");
     expectNoJapanese(&dialog);
     expectEverythingFits(&dialog);

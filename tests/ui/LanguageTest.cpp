@@ -2,7 +2,12 @@
 // the program carries in its resources.
 #include "ui/Language.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QTranslator>
 #include <gtest/gtest.h>
 #include <map>
@@ -74,6 +79,47 @@ TEST(LanguageTest, TheEnglishTranslationIsBuiltIntoTheProgram) {
     QTranslator japanese;
     EXPECT_FALSE(loadTranslation(japanese, Language::Japanese)); // the source text itself
     EXPECT_TRUE(japanese.isEmpty());
+}
+
+// Whether a control under `root` shows `text` as its caption.
+bool showsCaption(QWidget* root, const QString& text) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->text() == text) return true;
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->text() == text)
+            return true;
+    }
+    return false;
+}
+
+// Qt's own dialogs are Japanese in the Japanese window: useLanguage installs Qt's translation
+// beside ours, and a real colour chooser and file chooser made after it show its texts.
+TEST(LanguageTest, QtsOwnDialogsSpeakJapaneseInTheJapaneseWindow) {
+    QTranslator qt;
+    ASSERT_TRUE(loadQtTranslation(qt, Language::Japanese));
+    EXPECT_EQ(qt.translate("QColorDialog", "Select Color"), "色を選択");
+    QTranslator none;
+    EXPECT_FALSE(loadQtTranslation(none, Language::English)); // Qt's source text
+
+    const QList<QTranslator*> before = qApp->findChildren<QTranslator*>();
+    useLanguage(Language::Japanese);
+    QColorDialog colours;
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    colours.show();
+    files.show();
+    EXPECT_EQ(colours.windowTitle().toStdString(), "色を選択");
+    EXPECT_TRUE(showsCaption(&colours, "カスタムカラーに追加(&A)"));
+    EXPECT_TRUE(showsCaption(&colours, "キャンセル"));
+    EXPECT_TRUE(showsCaption(&files, "ファイル名(&N):"));
+    EXPECT_TRUE(showsCaption(&files, "ファイルの種類:"));
+    EXPECT_TRUE(
+        colours.grab().save(QStringLiteral(TAVIREL_SCREENSHOT_DIR) + "/colour-chooser-ja.png"));
+    // The other tests of this program run without them.
+    for (QTranslator* installed : qApp->findChildren<QTranslator*>())
+        if (!before.contains(installed)) {
+            QCoreApplication::removeTranslator(installed);
+            delete installed;
+        }
 }
 
 } // namespace

@@ -52,16 +52,21 @@ TEST_F(RestoreMenuTest, TheWaitScreenComesBackFromItsCopyAndTheShutdownScreenHas
               std::string::npos);
 }
 
+// The start screen always offers Windows's own logo beside its original; the logo removed for
+// it is kept where no copy was, so that 「元に戻す」 brings it back.
 TEST_F(RestoreMenuTest, TheStartScreenGoesBackToTheFirstCopyOrToWindowsOwnLogo) {
     const auto first = TempSystem::readBytes(c / "LOGO.SYS");
     start(); // keeps logo.bmp
     world.bitmap(c / "LOGO.SYS", marked(0xEE));
+    EXPECT_EQ(entriesOf(find("Label1_0")),
+              (Entries{{"元に戻す", true}, {"Windows の標準に戻す", true}}));
     choose(find("Label1_0"), "元に戻す");
     EXPECT_EQ(TempSystem::readBytes(c / "LOGO.SYS"), first);
 
     // Without the copy: Windows's own start screen, after asking.
     fs::remove(c / "logo.bmp");
-    EXPECT_EQ(entriesOf(find("imgCRT_0")), (Entries{{"Windows の標準に戻す", true}}));
+    EXPECT_EQ(entriesOf(find("imgCRT_0")),
+              (Entries{{"元に戻す", false}, {"Windows の標準に戻す", true}}));
     dialogs.answers = {false};
     choose(find("imgCRT_0"), "Windows の標準に戻す");
     EXPECT_TRUE(fs::exists(c / "LOGO.SYS"));
@@ -71,7 +76,38 @@ TEST_F(RestoreMenuTest, TheStartScreenGoesBackToTheFirstCopyOrToWindowsOwnLogo) 
     EXPECT_FALSE(shows("imgCRT_0"));
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_NE(dialogs.asked[1].find("C:\\logo.sys を削除して"), std::string::npos);
-    EXPECT_EQ(entriesOf(find("imgCRT_0")), (Entries{{"元に戻す", false}}));
+    EXPECT_EQ(TempSystem::readBytes(c / "logo.bmp"), first);
+    EXPECT_EQ(entriesOf(find("imgCRT_0")),
+              (Entries{{"元に戻す", true}, {"Windows の標準に戻す", false}}));
+    choose(find("imgCRT_0"), "元に戻す");
+    EXPECT_EQ(world.readThrough("C:\\logo.sys"), TempSystem::readText(c / "logo.bmp"));
+}
+
+// Windows 95 as installed, without a start logo: after an apply and a new start, 「元に戻す」
+// takes the start logo away again, without a question, since that is what was there.
+TEST_F(RestoreMenuTest, AStartScreenThatHadNoLogoGoesBackToNone) {
+    fs::remove(c / "LOGO.SYS");
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320));
+    start();
+    EXPECT_EQ(entriesOf(find("imgCRT_0")),
+              (Entries{{"元に戻す", false}, {"Windows の標準に戻す", false}}));
+    select("a.bmp");
+    click("cmdSET_0");
+    click("cmdOK");
+    ASSERT_TRUE(window->programEnded());
+    ASSERT_TRUE(fs::exists(c / "logo.sys"));
+    dialogs.shown.clear();
+    start();
+    EXPECT_FALSE(fs::exists(c / "logo.bmp")) << "the user's own logo was kept as the original";
+    EXPECT_EQ(entriesOf(find("imgCRT_0")),
+              (Entries{{"元に戻す", true}, {"Windows の標準に戻す", true}}));
+    choose(find("imgCRT_0"), "元に戻す");
+    EXPECT_FALSE(fs::exists(c / "logo.sys"));
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(dialogs.shown,
+              std::vector<std::string>{"LOGO変更|「起動時の画面」を元に戻しました。"});
+    EXPECT_EQ(entriesOf(find("imgCRT_0")),
+              (Entries{{"元に戻す", false}, {"Windows の標準に戻す", false}}));
 }
 
 TEST_F(RestoreMenuTest, AReadOnlyLogoIsReportedAsApplyReportsIt) {

@@ -40,18 +40,29 @@ public:
         pictures.pop_front();
         return picture;
     }
+    std::string chooseWindowsDisk() override {
+        ++diskQuestions;
+        if (windowsDisks.empty()) return {};
+        const std::string disk = windowsDisks.front();
+        windowsDisks.pop_front();
+        return disk;
+    }
     std::vector<std::string> shown, asked, choosers;
     std::deque<bool> answers;
-    std::deque<std::string> pictures; // what the file chooser returns, in turn
+    int diskQuestions = 0;
+    std::deque<std::string> windowsDisks; // what the Windows 95 disk question returns, in turn
+    std::deque<std::string> pictures;     // what the file chooser returns, in turn
     std::function<void()> onMessage;
 };
 
 // A temporary system with drive C: (C:\WINDOWS holding the installed logos) and the real
-// main window on it, offscreen.
+// main window on it, offscreen. C: is a Windows 95 disk: its MSDOS.SYS names C:\WINDOWS, as
+// on a disk that Windows 95 was installed on, with or without logos.
 class UiTest : public ::testing::Test {
 protected:
     TempSystem world;
     fs::path c = world.drive('C');
+    fs::path msdosSys = world.writeText(c / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
     Module1 m;
     ScriptedDialogs dialogs;
     std::unique_ptr<frmMAIN> window;
@@ -66,8 +77,11 @@ protected:
                         "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = " + recent + "\r\n");
     }
     // Starts the program: Form_Load, then the window is shown.
-    frmMAIN& start() {
-        window = std::make_unique<frmMAIN>(world.files(), m, dialogs);
+    frmMAIN& start() { return start(world.files()); }
+    // The same on other file services, with what makes a disk the user gives a drive.
+    frmMAIN& start(FileServices& fs, frmMAIN::DiskMapper mapDisk = {}) {
+        window = std::make_unique<frmMAIN>(fs, m, dialogs);
+        window->setDiskMapper(std::move(mapDisk));
         window->setPreviewStep(1);
         window->Form_Load();
         window->show();

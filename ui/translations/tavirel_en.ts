@@ -55,6 +55,43 @@
     </message>
 </context>
 <context>
+    <name>WindowsDiskDialog</name>
+    <message>
+        <source>Windows 95 のディスク</source>
+        <translation>Windows 95 disk</translation>
+    </message>
+    <message>
+        <source>Windows 95 のディスクが見つかりません。
+Windows 95 が入っているフォルダか、ディスクイメージを選んでください。</source>
+        <translation>No Windows 95 disk was found.
+Choose the folder or the disk image that holds Windows 95.</translation>
+    </message>
+    <message>
+        <source>フォルダを選ぶ(&amp;F)...</source>
+        <translation>Choose &amp;folder...</translation>
+    </message>
+    <message>
+        <source>ディスクイメージを選ぶ(&amp;I)...</source>
+        <translation>Choose disk &amp;image...</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Windows 95 のフォルダ</source>
+        <translation>Windows 95 folder</translation>
+    </message>
+    <message>
+        <source>Windows 95 のディスクイメージ</source>
+        <translation>Windows 95 disk image</translation>
+    </message>
+    <message>
+        <source>ディスクイメージ (*.img *.ima *.vhd *.vdi *.hdd *.bin);;すべてのファイル (*)</source>
+        <translation>Disk images (*.img *.ima *.vhd *.vdi *.hdd *.bin);;All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>core</name>
     <message>
         <source>LOGO変更</source>
@@ -89,6 +126,20 @@
 ロゴを表示するには、この行を「Logo=1」に変えてください。</source>
         <translation>%1MSDOS.SYS has &quot;%2&quot; in its [Options], so no start or shutdown logo is shown.
 To show the logos, change that line to &quot;Logo=1&quot;.</translation>
+    </message>
+    <message>
+        <source>Windows 95 のディスクがないため、ロゴを変更できません。
+Windows 95 のディスクを選んで、もう一度起動してください。</source>
+        <translation>There is no Windows 95 disk, so no logo can be changed.
+Start again and choose the Windows 95 disk.</translation>
+    </message>
+    <message>
+        <source>ロゴは変更しました。</source>
+        <translation>The logos were changed.</translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 に書き込めませんでした（ErrCode=%2)。</source>
+        <translation>The settings file %1 could not be written (code %2).</translation>
     </message>
 </context>
 <context>
@@ -233,6 +284,24 @@ To show the logos, change that line to &quot;Logo=1&quot;.</translation>
         <source>「%1」を元に戻しました。</source>
         <translation>&quot;%1&quot; is restored.</translation>
     </message>
+    <message>
+        <source>Windows 95 のディスクが見つかりません。
+ディスクをドライブとして使えるようにしてから、もう一度起動してください。</source>
+        <translation>No Windows 95 disk was found.
+Make the disk a drive, then start again.</translation>
+    </message>
+    <message>
+        <source>%1 はディスクとして使えません。
+%2（ErrCode=%3)</source>
+        <translation>%1 cannot be used as a disk.
+%2 (code %3)</translation>
+    </message>
+    <message>
+        <source>%1 には Windows 95 が見つかりません。
+LOGO.SYS、MSDOS.SYS、WINDOWS\LOGOW.SYS のどれもありません。</source>
+        <translation>%1 holds no Windows 95.
+It has no LOGO.SYS, no MSDOS.SYS and no WINDOWS\LOGOW.SYS.</translation>
+    </message>
 </context>
 <context>
     <name>tavirel::ConvertDialog</name>
@@ -335,6 +404,34 @@ Replace it?</translation>
     <message>
         <source>「%1」を保存できませんでした。（ErrCode=%2)</source>
         <translation>&quot;%1&quot; could not be saved (code %2).</translation>
+    </message>
+    <message>
+        <source>色を選ぶ...</source>
+        <translation>Colour...</translation>
+    </message>
+    <message>
+        <source>余白の色を自由に選びます</source>
+        <translation>Choose any colour for the margin</translation>
+    </message>
+    <message>
+        <source>選んだ色</source>
+        <translation>Chosen colour</translation>
+    </message>
+    <message>
+        <source>「%1」は「%2」の元のロゴを控えたものです。
+置き換えると、元のロゴには戻せなくなります。
+置き換えますか？</source>
+        <translation>&quot;%1&quot; is the copy kept of the original logo of &quot;%2&quot;.
+Replacing it, that original can no longer be restored.
+Replace it?</translation>
+    </message>
+    <message>
+        <source>「%1」は「%2」の元のロゴを控える名前です。
+ここに保存すると、元のロゴとして扱われます。
+保存しますか？</source>
+        <translation>&quot;%1&quot; is the name the original logo of &quot;%2&quot; is kept under.
+Saved here, it would be taken for that original.
+Save it?</translation>
     </message>
 </context>
 </TS>

@@ -1,9 +1,10 @@
-#include "ui/PictureImport.h"
+#include "pictures/PictureImport.h"
 
 #include "core/FileError.h"
+#include "pictures/PictureReader.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <cstring>
 
 namespace tavirel {
@@ -14,12 +15,9 @@ QImage loadPictureFile(const QString& hostPath) {
     if (!info.exists()) throw FileError(ErrCode::FileNotFound, path);
     // A FIFO or a device would block the reader or never end: only regular files are read.
     if (!info.isFile()) throw FileError(ErrCode::PathFileAccess, path);
-    QImageReader reader(hostPath);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true); // a photo taken upright stays upright
-    QImage picture = reader.read();
-    if (picture.isNull()) throw FileError(ErrCode::InvalidPicture, path);
-    return picture;
+    QFile file(hostPath);
+    if (!file.open(QIODevice::ReadOnly)) throw FileError(ErrCode::PermissionDenied, path);
+    return readPicture(file, path, {.autoTransform = true, .largestPixels = kConvertPixels});
 }
 
 RgbaImage toRgba(const QImage& picture) {
@@ -40,6 +38,7 @@ std::vector<std::uint8_t> convertPictureFile(const QString& hostPath,
     return convertToLogo(toRgba(loadPictureFile(hostPath)), options);
 }
 
+// The converter's own bytes: whole by their making.
 QImage logoPicture(const std::vector<std::uint8_t>& bytes) {
     QImage picture;
     picture.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");

@@ -1,0 +1,183 @@
+#include "core/Installation.h"
+
+#include "core/Ascii.h"
+#include "core/DosPath.h"
+#include "core/FileError.h"
+#include "core/FileServices.h"
+#include "core/Module1.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace tavirel {
+
+namespace {
+
+// The MSDOS.SYS of Windows 95 is a short text file; the one of MS-DOS is a program of some
+// tens of kilobytes that holds no [Paths]. Anything larger is neither and is not read.
+constexpr std::uint64_t kLargestMsdosSys = 64 * 1024;
+
+std::string rootOf(char letter) {
+    return {upperAscii(letter), ':', '\\'};
+}
+
+bool exists(FileServices& fs, const std::string& path) {
+    return fs.FindFirstFileA(path) > -1;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && blank(text[b])) ++b;
+    while (e > b && blank(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
+
+// The entries of the [Paths] section of the MSDOS.SYS in `root`, keys upper-cased; nothing
+// where the file or the section is missing. Windows keeps the file hidden, system and
+// read-only; reading it needs none of that cleared.
+std::optional<std::map<std::string, std::string>> msdosPaths(FileServices& fs,
+                                                             const std::string& root) {
+    const std::string file = root + "MSDOS.SYS";
+    std::vector<std::string> lines;
+    try {
+        if (fs.OpenForRead(file)->size() > kLargestMsdosSys) return std::nullopt;
+        lines = fs.ReadTextLines(file);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    std::optional<std::map<std::string, std::string>> paths;
+    bool inPaths = false;
+    for (const std::string& line : lines) {
+        const std::string text = trimmed(line.substr(0, line.find(';')));
+        if (text.starts_with('[')) {
+            inPaths = upperAscii(text) == "[PATHS]";
+            if (inPaths && !paths) paths.emplace();
+            continue;
+        }
+        const std::size_t eq = text.find('=');
+        if (inPaths && eq != std::string::npos)
+            (*paths)[upperAscii(trimmed(text.substr(0, eq)))] = trimmed(text.substr(eq + 1));
+    }
+    return paths;
+}
+
+bool holdsWaitOrShutdownLogo(FileServices& fs, const std::string& dir) {
+    return exists(fs, dir + "logow.sys") || exists(fs, dir + "logos.sys");
+}
+
+// MSDOS.SYS names the Windows folder with the letter Windows booted from; on this drive it is
+// the same path under this drive's letter.
+std::optional<std::string> folderFromMsdosSys(FileServices& fs, const std::string& root) {
+    const auto paths = msdosPaths(fs, root);
+    if (!paths) return std::nullopt;
+    const auto winDir = paths->find("WINDIR");
+    if (winDir == paths->end() || winDir->second.empty()) return std::nullopt;
+    std::string path = winDir->second;
+    if (path.size() >= 2 && path[1] == ':') path.erase(0, 2);
+    while (!path.empty() && (path.front() == '\\' || path.front() == '/')) path.erase(0, 1);
+    if (path.empty()) return std::nullopt;
+    const std::string dir = withBackslash(root + path);
+    if (!fs.IsDirectory(dir)) return std::nullopt;
+    return dir;
+}
+
+// The folder of the root that holds the wait or the shutdown logo; WINDOWS first, as Windows
+// 95 names it, then the others by name.
+std::optional<std::string> folderWithLogos(FileServices& fs, const std::string& root) {
+    std::vector<std::string> folders;
+    try {
+        folders = fs.SubDirectories(root);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const std::string& a, const std::string& b) {
+                         const bool aWindows = equalsIgnoringCase(a, "WINDOWS");
+                         const bool bWindows = equalsIgnoringCase(b, "WINDOWS");
+                         if (aWindows != bWindows) return aWindows;
+                         return lessIgnoringCase(a, b);
+                     });
+    for (const std::string& folder : folders)
+        if (holdsWaitOrShutdownLogo(fs, root + folder + "\\")) return root + folder + "\\";
+    return std::nullopt;
+}
+
+bool isLetter(char c) {
+    return upperAscii(c) >= 'A' && upperAscii(c) <= 'Z';
+}
+
+// Whether `dir` is a full path on drive `letter` ("D:\...").
+bool onDrive(const std::string& dir, char letter) {
+    return dir.size() >= 3 && isLetter(dir[0]) && upperAscii(dir[0]) == upperAscii(letter) &&
+           dir[1] == ':' && dir[2] == '\\';
+}
+
+} // namespace
+
+std::vector<char> StartLogoDrives(FileServices& fs) {
+    std::vector<char> drives;
+    for (char letter = 'J'; letter >= 'A'; --letter)
+        if (exists(fs, rootOf(letter) + "logo.sys")) drives.push_back(letter);
+    return drives;
+}
+
+bool IsWindows9xFolder(FileServices& fs, const std::string& dir) {
+    if (dir.empty() || !onDrive(dir, dir[0])) return false;
+    return msdosPaths(fs, rootOf(dir[0])).has_value() || holdsWaitOrShutdownLogo(fs, dir);
+}
+
+bool HoldsWindows9x(FileServices& fs, char letter) {
+    const std::string root = rootOf(letter);
+    return exists(fs, root + "logo.sys") || msdosPaths(fs, root).has_value() ||
+           folderWithLogos(fs, root).has_value();
+}
+
+std::string WindowsFolderOn(FileServices& fs, char letter, const InstallationClues& clues) {
+    const std::string root = rootOf(letter);
+    const std::string& known = clues.windowsDirectory;
+    // The system's own folder is not asked here: on a disk that two systems share it may be
+    // the other system's, and MSDOS.SYS names the Windows 95 one.
+    if (clues.fromSettings && onDrive(known, letter)) return root + withBackslash(known).substr(3);
+    if (auto dir = folderFromMsdosSys(fs, root)) return *dir;
+    if (auto dir = folderWithLogos(fs, root)) return *dir;
+    return root + "WINDOWS\\";
+}
+
+Installation FindInstallation(FileServices& fs, const InstallationClues& clues) {
+    Installation found;
+    found.startLogoDrives = StartLogoDrives(fs);
+    char letter = 0;
+    if (clues.target) {
+        if (HoldsWindows9x(fs, clues.target)) letter = upperAscii(clues.target);
+    } else if (!found.startLogoDrives.empty()) {
+        letter = found.startLogoDrives.front();
+    } else if (IsWindows9xFolder(fs, clues.windowsDirectory)) {
+        letter = upperAscii(clues.windowsDirectory.front());
+    }
+    if (letter == 0) return found;
+    found.root = rootOf(letter);
+    found.windowsDirectory = WindowsFolderOn(fs, letter, clues);
+    return found;
+}
+
+void UseInstallation(Module1& m, const Installation& installation) {
+    m.RootDirectory = installation.root;
+    m.WindowsDirectory = installation.found() ? installation.windowsDirectory : std::string();
+}
+
+bool HasInstallation(const Module1& m) {
+    return !m.RootDirectory.empty();
+}
+
+std::string driveList(const std::vector<char>& drives) {
+    std::string text;
+    for (const char letter : drives) {
+        if (!text.empty()) text += ", ";
+        text += std::string{letter, ':'};
+    }
+    return text;
+}
+
+} // namespace tavirel

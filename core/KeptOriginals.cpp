@@ -1,0 +1,80 @@
+#include "core/KeptOriginals.h"
+
+#include "core/Ascii.h"
+#include "core/FileError.h"
+#include "core/FileServices.h"
+#include "core/LogoFiles.h"
+
+#include <vector>
+
+namespace tavirel {
+
+namespace {
+
+// The notes: a comment that says what the file is, then one line a logo file that was not
+// there ("LOGO.SYS = none").
+constexpr const char* kHeading =
+    "; Tavirel: the logo files that were not there before Tavirel first wrote them.";
+constexpr const char* kNone = "none";
+
+// Any file of the name counts, hidden or system too: the original is never replaced.
+bool exists(FileServices& fs, const std::string& path) {
+    return fs.FindFirstFileA(path) > -1;
+}
+
+std::string notesPath(const Module1& m) {
+    return m.WindowsDirectory + kOriginalsFile;
+}
+
+std::string logoName(int slot) {
+    return upperAscii(kSlots[static_cast<std::size_t>(slot)].logoFile);
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The lines of the notes; none where there is no file yet. A file that is there but cannot be
+// read fails: a note that cannot be read must not be taken for no note.
+std::vector<std::string> readNotes(FileServices& fs, const Module1& m) {
+    if (!exists(fs, notesPath(m))) return {};
+    return fs.ReadTextLines(notesPath(m));
+}
+
+bool notedNone(const std::vector<std::string>& notes, int slot) {
+    for (const std::string& line : notes) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos || line.starts_with(';')) continue;
+        if (upperAscii(trimmed(line.substr(0, eq))) == logoName(slot) &&
+            upperAscii(trimmed(line.substr(eq + 1))) == upperAscii(kNone))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Original OriginalOf(FileServices& fs, const Module1& m, int slot) {
+    if (exists(fs, logoBackup(m, slot))) return Original::Copy;
+    try {
+        if (notedNone(readNotes(fs, m), slot)) return Original::None;
+    } catch (const FileError&) {
+    }
+    return Original::Unknown;
+}
+
+void KeepOriginal(FileServices& fs, const Module1& m, int slot) {
+    const std::string logo = logoTarget(m, slot);
+    const std::string backup = logoBackup(m, slot);
+    if (exists(fs, backup)) return;
+    std::vector<std::string> notes = readNotes(fs, m);
+    if (notedNone(notes, slot)) return;
+    if (exists(fs, logo)) return fs.FileCopy(logo, backup, CopyMode::NoReplace);
+    if (notes.empty()) notes.push_back(kHeading);
+    notes.push_back(logoName(slot) + " = " + kNone);
+    fs.WriteTextLines(notesPath(m), notes);
+}
+
+} // namespace tavirel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <string>
+
+namespace tavirel {
+
+class FileServices;
+
+// Decodes a file of the file services (a logo, a frame, a bitmap on a drive) as it is, through
+// readPicture: a file that does not decode whole fails with 481 (invalid picture), never an
+// empty picture, and its failures to open keep their own codes.
+QImage decodePicture(FileServices& fs, const std::string& path);
+
+} // namespace tavirel

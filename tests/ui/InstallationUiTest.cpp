@@ -1,0 +1,243 @@
+// The one installation a run changes, in the real window: the Windows 95 disk it asks for, the
+// drive it keeps where several hold a start logo, a disk image left alone until a change, and
+// every change the user asks for run as one change of the file services.
+#include "core/DriveRouter.h"
+#include "core/LogoFiles.h"
+#include "tests/support/ChangeRecorder.h"
+#include "tests/support/DiskImages.h"
+#include "tests/support/TestPictures.h"
+#include "tests/ui/ModalHelper.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/ConvertDialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <map>
+
+namespace tavirel::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Snapshot = std::map<std::string, Bytes>;
+
+Snapshot snapshotOf(const fs::path& root) {
+    Snapshot files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) files[e.path().string()] = TempSystem::readBytes(e.path());
+    return files;
+}
+
+class InstallationUiTest : public UiTest {
+protected:
+    DriveRouter router{world.files(), world.program().string()};
+    frmMAIN::DiskMapper mapper = [this](char letter, const std::string& hostPath) {
+        router.mapDrive(letter, hostPath);
+    };
+    // C: is not a Windows 95 disk here: a host whose Windows folder is another Windows's.
+    void notWindows95() {
+        fs::remove(msdosSys);
+        world.writeText(c / "WINDOWS" / "explorer.exe", "MZ");
+    }
+    bool listsDrive(char letter) const {
+        const auto* drives = find<QComboBox>("drvPATH");
+        for (int i = 0; i < drives->count(); ++i)
+            if (drives->itemText(i).startsWith(QChar(letter).toLower())) return true;
+        return false;
+    }
+};
+
+// Where no Windows 95 disk is found the window asks for one; a folder that holds none is
+// refused with a reason and the question comes again; the disk given is the one changed.
+TEST_F(InstallationUiTest, TheWindowAsksForTheWindows95DiskAndChangesTheOneGiven) {
+    notWindows95();
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320));
+    settings("C:\\LOGOS\\");
+    const fs::path photos = world.root() / "photos";
+    fs::create_directories(photos);
+    const fs::path disk = world.root() / "win95";
+    world.bitmap(disk / "WINDOWS" / "LOGOW.SYS", logoBitmap(320, 4));
+    const auto onC = snapshotOf(c);
+    dialogs.windowsDisks = {photos.string(), disk.string()};
+    start(router, mapper);
+    EXPECT_EQ(dialogs.diskQuestions, 2);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].find(photos.string() + " には Windows 95 が見つかりません"),
+              std::string::npos)
+        << dialogs.shown[0];
+    EXPECT_TRUE(listsDrive('D'));
+    EXPECT_EQ(m.RootDirectory, "D:\\");
+    EXPECT_EQ(m.WindowsDirectory, "D:\\WINDOWS\\");
+    EXPECT_EQ(window->state().SystemLogoWidth, 320);
+    EXPECT_EQ(window->windowTitle(), "Tavirel");
+    select("a.bmp");
+    click("cmdSET_0");
+    click("cmdSET_2");
+    click("cmdOK");
+    EXPECT_TRUE(window->programEnded());
+    const Bytes a = TempSystem::readBytes(c / "LOGOS" / "a.bmp");
+    EXPECT_EQ(TempSystem::readBytes(disk / "logo.sys"), a);
+    EXPECT_EQ(TempSystem::readBytes(disk / "WINDOWS" / "logos.sys"), a);
+    EXPECT_TRUE(snapshotOf(c) == onC) << "the host's own drive was written";
+    EXPECT_TRUE(snapshotOf(photos).empty());
+}
+
+// A disk image can be the disk too; one that cannot be used says why, and the question comes
+// again. Without an answer the window only browses: apply says why it changes nothing.
+TEST_F(InstallationUiTest, ADiskImageCanBeTheDiskAndWithoutOneNothingIsChanged) {
+    notWindows95();
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
+    settings("C:\\LOGOS\\");
+    const fs::path qcow = TempSystem::writeText(world.root() / "disk.qcow2",
+                                                std::string("QFI\xfb") + std::string(1000, '\0'));
+    const fs::path tree = world.root() / "tree";
+    world.bitmap(tree / "LOGO.SYS", logoBitmap(640));
+    fs::create_directories(tree / "WINDOWS");
+    const fs::path image = images::floppy(world.root() / "win95.img");
+    images::copyTree(image, 0, tree);
+    dialogs.windowsDisks = {qcow.string(), image.string()};
+    start(router, mapper);
+    EXPECT_EQ(dialogs.diskQuestions, 2);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].find("ディスクとして使えません"), std::string::npos);
+    EXPECT_NE(dialogs.shown[0].find("qcow2"), std::string::npos) << dialogs.shown[0];
+    EXPECT_EQ(m.RootDirectory, "D:\\");
+    select("a.bmp");
+    click("cmdSET_1");
+    click("cmdOK");
+    EXPECT_TRUE(window->programEnded());
+    EXPECT_TRUE(images::readOut(image, 0, "/WINDOWS/LOGOW.SYS") ==
+                TempSystem::readBytes(c / "LOGOS" / "a.bmp"));
+    EXPECT_TRUE(images::readOut(image, 0, "/LOGO.BMP") == TempSystem::readBytes(tree / "LOGO.SYS"));
+
+    // The user gives no disk.
+    dialogs = {};
+    const auto onC = snapshotOf(c);
+    TempSystem::writeText(world.program() / "Tavirel.ini",
+                          "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LOGOS\\\r\n");
+    DriveRouter fresh(world.files(), world.program().string());
+    start(fresh, [&](char letter, const std::string& path) { fresh.mapDrive(letter, path); });
+    EXPECT_EQ(dialogs.diskQuestions, 1);
+    EXPECT_EQ(m.RootDirectory, "");
+    select("a.bmp");
+    click("cmdSET_1");
+    click("cmdOK");
+    EXPECT_FALSE(window->programEnded());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].find("Windows 95 のディスクがないため"), std::string::npos);
+    EXPECT_TRUE(snapshotOf(c) == onC);
+}
+
+// Several drives hold a start logo: the window keeps the highest, asks nothing, keeps its
+// title, and writes nothing on the other drive.
+TEST_F(InstallationUiTest, SeveralStartLogosKeepTheHighestDriveAndTheWindowAsItIs) {
+    installLogos(320);
+    const fs::path d = world.drive('D');
+    world.bitmap(d / "LOGO.SYS", marked(0x44));
+    world.bitmap(d / "WINDOWS" / "LOGOW.SYS", marked(0x45));
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320, 8));
+    settings("C:\\LOGOS\\");
+    const auto onC = snapshotOf(c);
+    start();
+    EXPECT_EQ(dialogs.diskQuestions, 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(window->windowTitle(), "Tavirel");
+    EXPECT_EQ(m.RootDirectory, "D:\\");
+    select("a.bmp");
+    for (const char* button : {"cmdSET_0", "cmdSET_1", "cmdSET_2"}) click(button);
+    click("cmdOK");
+    EXPECT_TRUE(window->programEnded());
+    const Bytes a = TempSystem::readBytes(c / "LOGOS" / "a.bmp");
+    EXPECT_EQ(TempSystem::readBytes(d / "LOGO.SYS"), a);
+    EXPECT_EQ(TempSystem::readBytes(d / "WINDOWS" / "LOGOW.SYS"), a);
+    EXPECT_EQ(TempSystem::readBytes(d / "WINDOWS" / "logos.sys"), a);
+    EXPECT_TRUE(snapshotOf(c) == onC) << "the lower drive was written";
+}
+
+// Starting on a disk image reads it and writes nothing; the start logo's copy is taken with
+// the first change the user asks for, here a Set.
+TEST_F(InstallationUiTest, ADiskImageIsWrittenOnlyByAChangeTheUserAsksFor) {
+    const fs::path tree = world.root() / "tree";
+    world.bitmap(tree / "LOGO.SYS", marked(0x51));
+    world.bitmap(tree / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
+    world.bitmap(tree / "LOGOS" / "ANIM.BMP", logoBitmap(320, 12));
+    const fs::path image = images::floppy(world.root() / "win95.img");
+    images::copyTree(image, 0, tree);
+    fs::create_symlink(image, world.program() / "drives" / "e");
+    TempSystem::writeText(world.program() / "Tavirel.ini", "RecentDirectory = E:\\LOGOS\\\r\n");
+    const Bytes untouched = TempSystem::readBytes(image);
+    start(router, mapper);
+    EXPECT_EQ(m.RootDirectory, "E:\\");
+    select("ANIM.BMP");
+    EXPECT_TRUE(TempSystem::readBytes(image) == untouched) << "starting wrote to the image";
+    click("cmdWRITE");
+    EXPECT_EQ(decodeLogo(images::readOut(image, 0, "/LOGOS/ANIM.BMP")).clrImportant, 0);
+    EXPECT_TRUE(images::readOut(image, 0, "/LOGO.BMP") == encodeBitmap(marked(0x51)));
+}
+
+// A logo converted from a picture and saved into the image is the user's first change there:
+// the start logo's copy is taken in that same change, before anything of the image is written.
+TEST_F(InstallationUiTest, ALogoSavedFromAPictureIsAChangeThatCarriesTheStartLogosCopy) {
+    const fs::path tree = world.root() / "tree";
+    world.bitmap(tree / "LOGO.SYS", marked(0x52));
+    world.bitmap(tree / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
+    world.bitmap(tree / "LOGOS" / "OLD.BMP", logoBitmap(320));
+    const fs::path image = images::floppy(world.root() / "win95.img");
+    images::copyTree(image, 0, tree);
+    fs::create_symlink(image, world.program() / "drives" / "e");
+    TempSystem::writeText(world.program() / "Tavirel.ini", "RecentDirectory = E:\\LOGOS\\\r\n");
+    const fs::path picture = world.root() / "photo.png";
+    QImage photo(640, 480, QImage::Format_RGB32);
+    photo.fill(QColor(40, 90, 160));
+    ASSERT_TRUE(photo.save(QString::fromStdString(picture)));
+    dialogs.pictures.push_back(picture.string());
+    const Bytes untouched = TempSystem::readBytes(image);
+    start(router, mapper);
+    ASSERT_TRUE(TempSystem::readBytes(image) == untouched) << "starting wrote to the image";
+    ModalHelper modal;
+    modal.onMenu([](QMenu* menu) { clickAction(menu, "画像から作成..."); });
+    modal.onDialog([](QDialog* d) {
+        auto* dialog = qobject_cast<ConvertDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("txtNAME");
+        name->selectAll();
+        QTest::keyClicks(name, "PHOTO");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdSAVE"), Qt::LeftButton);
+    });
+    contextMenu(find<QListWidget>("lstFILE")->viewport());
+    ASSERT_TRUE(modal.waitDone());
+    EXPECT_EQ(decodeLogo(images::readOut(image, 0, "/LOGOS/PHOTO.BMP")).width, 320);
+    EXPECT_TRUE(images::readOut(image, 0, "/LOGO.BMP") == encodeBitmap(marked(0x52)));
+}
+
+// Apply, Set and a restore each run inside one change of the file services, so that a disk
+// image is held for the whole of it; nothing on the disk is written outside one.
+TEST_F(InstallationUiTest, EveryChangeTheUserAsksForIsOneChange) {
+    installLogos(320);
+    world.bitmap(c / "WINDOWS" / "logow.bmp", marked(0x61));
+    world.bitmap(animated, logoBitmap(320, 12));
+    settings("C:\\LOGOS\\");
+    ChangeRecorder recorder(world.files());
+    start(recorder);
+    select("anim.bmp");
+    click("cmdWRITE"); // Set
+    ModalHelper modal;
+    modal.onMenu([](QMenu* menu) { clickAction(menu, "元に戻す"); });
+    contextMenu(find("imgCRT_1"));
+    ASSERT_TRUE(modal.waitDone());
+    click("cmdSET_2");
+    click("cmdOK");
+    ASSERT_TRUE(window->programEnded());
+    EXPECT_EQ(recorder.depth, 0);
+    EXPECT_GE(recorder.changes, 3);
+    int onDisk = 0;
+    for (const ChangeRecorder::Write& write : recorder.writes) {
+        if (write.path.rfind("C:\\", 0) != 0) continue; // the frames beside the program
+        ++onDisk;
+        EXPECT_TRUE(write.inChange) << write.path << " was written outside a change";
+    }
+    EXPECT_GE(onDisk, 4); // the header, the restored logo, the applied one and its copy
+}
+
+} // namespace
+} // namespace tavirel::test
