@@ -97,8 +97,9 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
         try {
             files.mapDrive(match.captured(1).toUpper().front().toLatin1(), path);
         } catch (const FileError& e) {
-            return stop(1, "tavirel: --drive " + value + ": " + QString::fromLocal8Bit(e.what()) +
-                               " (error " + QString::number(e.code()) + ")\n");
+            return stop(1, "tavirel: --drive " + value + ": " +
+                               QString::fromStdString(englishReason(e)) + " (error " +
+                               QString::number(e.code()) + ")\n");
         }
     }
     for (const QString& argument : positionals)
@@ -109,7 +110,7 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
         outcome.command.insert(outcome.command.begin() + 2, value.toStdString());
     }
     // The program starts anyway: a drive that cannot be used is shown as not ready.
-    for (const std::string& problem : files.unusableImages())
+    for (const std::string& problem : files.unusableImages(inEnglish))
         outcome.err += "tavirel: drive " + problem + "\n";
     return outcome;
 }

@@ -1,7 +1,7 @@
 // Listing a folder of 200 logos inside a FAT16 disk image against the same 200 logos in a host
 // folder, both through the window (each press of the format switch lists the folder once).
 // Before every image listing the image file is touched, so nothing read before is reused:
-// each listing reads the folder and the logos' heads through mtools anew.
+// each listing reads the volume, the folder and the logos' heads anew.
 #include "bench/BenchUtil.h"
 #include "bench/SilentDialogs.h"
 #include "core/DriveRouter.h"

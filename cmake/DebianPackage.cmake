@@ -25,8 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TAVIREL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Disk images are read and written with mtools' programs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS mtools)
+# Disk images are read and written by the program's own FAT engine: nothing to depend on
+# beyond the libraries shlibdeps finds.
 # The window's Japanese texts are drawn in IPA's gothic where no Windows font is installed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

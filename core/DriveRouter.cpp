@@ -2,48 +2,76 @@
 
 #include "core/FileError.h"
 #include "core/TextLines.h"
-#include "core/image/ImageError.h"
-#include "core/posix/HostWrite.h"
+#include "core/Wording.h"
 
 #include <algorithm>
-#include <array>
-#include <climits>
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#ifdef _WIN32
+#include "core/win32/Win32ImageHost.h"
+#else
+#include "core/posix/PosixImageHost.h"
+#endif
 
 namespace tavirel {
 
 namespace {
 
-std::string realPath(const std::string& path) {
-    std::array<char, PATH_MAX> buffer{};
-    return ::realpath(path.c_str(), buffer.data()) ? std::string(buffer.data()) : path;
+std::unique_ptr<ImageHost> systemImages(SystemFileServices& host,
+                                        [[maybe_unused]] const std::string& programHostDir) {
+#ifdef _WIN32
+    return std::make_unique<Win32ImageHost>(host);
+#else
+    return std::make_unique<PosixImageHost>(host, programHostDir + "/drives");
+#endif
 }
 
 } // namespace
 
-DriveRouter::DriveRouter(PosixFileServices& host, std::string programHostDir)
-    : host_(host), drivesDir_(std::move(programHostDir) + "/drives"),
+std::string defaultProgramFolder() {
+#ifdef _WIN32
+    return Win32FileServices::executableDirectory();
+#else
+    return posix::programFolder();
+#endif
+}
+
+DriveRouter::DriveRouter(FileServices& host, ImageHost& images)
+    : host_(host), imageHost_(images), current_(host.ProgramDirectory().front()) {}
+
+DriveRouter::DriveRouter(SystemFileServices& host, std::string programHostDir)
+    : ownImageHost_(systemImages(host, programHostDir)), host_(host), imageHost_(*ownImageHost_),
       current_(host.ProgramDirectory().front()) {}
+
+DriveRouter::~DriveRouter() = default;
+
+std::unique_ptr<ImageDrive> DriveRouter::makeDrive(const std::string& image) {
+    return std::make_unique<ImageDrive>(image, imageHost_, changeDepth_);
+}
 
 void DriveRouter::mapDrive(char letter, const std::string& hostPath) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0)
-        throw ImageError(codeFromErrno(errno), hostPath, hostPath + ": no such folder or file");
-    const std::string real = realPath(hostPath);
-    if (S_ISDIR(st.st_mode)) {
-        host_.mapDrive(letter, real);
+    int error = 0;
+    switch (imageHost_.kindOf(hostPath, error)) {
+    case ImageHost::Kind::Missing:
+        throw FileError(error, hostPath,
+                        TAVIREL_TEXT("core", "%1: そのようなフォルダーもファイルもありません。"),
+                        {hostPath});
+    case ImageHost::Kind::Folder:
+        imageHost_.mapFolder(letter, imageHost_.canonical(hostPath));
         mappedFolders_[letter] = true;
         mappedImages_.erase(letter);
         images_.erase(letter);
         return;
+    case ImageHost::Kind::Other:
+        throw FileError(ErrCode::DeviceUnavailable, hostPath,
+                        TAVIREL_TEXT("core", "%1: フォルダーでもディスクイメージのファイルでも"
+                                             "ありません。"),
+                        {hostPath});
+    case ImageHost::Kind::File:
+        break;
     }
-    if (!S_ISREG(st.st_mode))
-        throw ImageError(ErrCode::DeviceUnavailable, hostPath,
-                         hostPath + ": neither a folder nor a disk image file");
-    images_[letter] = std::make_unique<ImageDrive>(real);
+    const std::string real = imageHost_.canonical(hostPath);
+    images_[letter] = makeDrive(real);
     mappedImages_[letter] = real;
     mappedFolders_.erase(letter);
 }
@@ -51,41 +79,50 @@ void DriveRouter::mapDrive(char letter, const std::string& hostPath) {
 ImageDrive* DriveRouter::imageDrive(char letter) {
     if (mappedFolders_.count(letter)) return nullptr;
     if (mappedImages_.count(letter)) return images_[letter].get();
-    // The drives/ entry, named by its letter in either case, as the host services look. It is
-    // looked at on every call (the user may relink it), but only a new file is probed again.
-    for (const char c : {static_cast<char>(letter - 'A' + 'a'), letter}) {
-        const std::string entry = drivesDir_ + "/" + std::string(1, c);
-        struct stat st {};
-        if (::stat(entry.c_str(), &st) != 0) {
-            if (::lstat(entry.c_str(), &st) == 0) break; // a link to nothing: not ready
-            continue;
-        }
-        if (!S_ISREG(st.st_mode)) break;
-        auto& known = images_[letter];
-        const auto same = seenImages_.find(letter);
-        if (known && same != seenImages_.end() && same->second.first == st.st_dev &&
-            same->second.second == st.st_ino)
-            return known.get();
-        known.reset();
-        known = std::make_unique<ImageDrive>(realPath(entry));
-        seenImages_[letter] = {st.st_dev, st.st_ino};
-        return known.get();
+    // The drives/ entry is looked at on every call (the user may relink it), but only a new
+    // file is probed again.
+    const ImageHost::DriveImage entry = imageHost_.imageEntry(letter);
+    if (entry.path.empty()) {
+        images_.erase(letter);
+        seenImages_.erase(letter);
+        return nullptr;
     }
-    images_.erase(letter);
+    auto& known = images_[letter];
+    const auto same = seenImages_.find(letter);
+    if (known && same != seenImages_.end() && same->second.first == entry.device &&
+        same->second.second == entry.file)
+        return known.get();
+    known.reset();
     seenImages_.erase(letter);
-    return nullptr;
+    known = makeDrive(entry.path);
+    seenImages_[letter] = {entry.device, entry.file};
+    return known.get();
 }
 
-std::vector<std::string> DriveRouter::unusableImages() {
+std::vector<std::string>
+DriveRouter::unusableImages(const std::function<std::string(const char*)>& translate) {
     std::vector<std::string> problems;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         try {
             imageDrive(letter);
         } catch (const FileError& e) {
-            problems.push_back(std::string{letter, ':', ' '} + e.what());
+            const std::string cause = translate ? e.causeText(translate) : e.causeText();
+            problems.push_back(std::string{letter, ':', ' '} + (cause.empty() ? e.what() : cause));
         }
     }
     return problems;
+}
+
+void DriveRouter::beginChange() {
+    ++changeDepth_;
+    host_.beginChange();
+}
+
+void DriveRouter::endChange() {
+    host_.endChange();
+    if (changeDepth_ == 0 || --changeDepth_ > 0) return;
+    for (auto& [letter, drive] : images_)
+        if (drive) drive->endChange();
 }
 
 DosPath DriveRouter::full(const std::string& text) const {
@@ -124,9 +161,8 @@ std::vector<FileHead> DriveRouter::ListHeads(const std::string& dir, const std::
                                              std::size_t headBytes, const std::string& skipPrefix,
                                              const HeadFilter& wanted) {
     const DosPath p = full(dir);
-    // An image reads its folder in one batch already; a host folder has a faster way.
-    if (imageDrive(p.drive))
-        return FileServices::ListHeads(dir, pattern, headBytes, skipPrefix, wanted);
+    if (ImageDrive* image = imageDrive(p.drive))
+        return image->listHeads(p, pattern, headBytes, skipPrefix, wanted);
     return host_.ListHeads(withBackslash(p.text()), pattern, headBytes, skipPrefix, wanted);
 }
 
@@ -136,9 +172,16 @@ void DriveRouter::FileCopy(const std::string& source, const std::string& target,
     ImageDrive* fromImage = imageDrive(from.drive);
     ImageDrive* toImage = imageDrive(to.drive);
     if (!fromImage && !toImage) return host_.FileCopy(from.text(), to.text(), mode);
-    const std::string data = readWhole(from);
-    if (toImage) return toImage->replace(to, data);
-    writeHostFile(host_.hostPath(to.text()), data, mode, to.text());
+    if (toImage) {
+        // The target is held from the read of the source on, so that nothing comes between
+        // (a copy inside one image is one use of it).
+        const ImageDrive::Hold hold(*toImage, true);
+        const std::string data = readWhole(from);
+        if (mode == CopyMode::NoReplace && toImage->isFile(to))
+            throw FileError(ErrCode::FileExists, to.text());
+        return toImage->replace(to, data);
+    }
+    imageHost_.writeFile(to.text(), readWhole(from), mode);
 }
 
 void DriveRouter::Kill(const std::string& path) {
@@ -216,15 +259,27 @@ std::vector<DriveInfo> DriveRouter::Drives() {
     for (DriveInfo d : host_.Drives()) {
         if (mappedImages_.count(d.letter)) continue;
         try {
-            if (ImageDrive* image = imageDrive(d.letter)) d.ready = image != nullptr;
+            if (ImageDrive* image = imageDrive(d.letter)) {
+                d.ready = true;
+                d.label = image->label();
+                d.target = image->imageHost();
+            }
         } catch (const FileError&) {
             d.ready = false; // an image that cannot be used is a drive that is not ready
+            d.label.clear();
         }
         drives.push_back(std::move(d));
     }
-    // An image drive is labelled by the image's file name.
-    for (const auto& [letter, image] : mappedImages_)
-        drives.push_back({letter, image, true, image.substr(image.find_last_of('/') + 1)});
+    // A drive mapped to an image shows the label of its volume, its file beside it.
+    for (const auto& [letter, image] : mappedImages_) {
+        DriveInfo d{letter, image, true, {}};
+        try {
+            d.label = images_[letter]->label();
+        } catch (const FileError&) {
+            d.ready = false;
+        }
+        drives.push_back(std::move(d));
+    }
     std::sort(drives.begin(), drives.end(),
               [](const DriveInfo& a, const DriveInfo& b) { return a.letter < b.letter; });
     return drives;

@@ -1,14 +1,51 @@
 #include "core/FileError.h"
 
+#include "core/Wording.h"
+
 #include <array>
 #include <cerrno>
 #include <utility>
 
 namespace tavirel {
 
+namespace {
+
+std::string filled(const char* cause, const std::vector<std::string>& args) {
+    return cause ? fillIn(cause, args) : std::string();
+}
+
+std::string summary(int code, const std::string& path, const std::string& cause) {
+    std::string text = "file error " + std::to_string(code);
+    if (!path.empty()) text += ": " + path;
+    if (!cause.empty()) text += ": " + cause;
+    return text;
+}
+
+const std::vector<std::string> kNoArgs;
+
+} // namespace
+
 FileError::FileError(int code, std::string path)
-    : std::runtime_error("file error " + std::to_string(code) + (path.empty() ? "" : ": " + path)),
-      code_(code), path_(std::move(path)) {}
+    : std::runtime_error(summary(code, path, {})), code_(code), path_(std::move(path)) {}
+
+FileError::FileError(int code, std::string path, const char* cause, std::vector<std::string> args)
+    : std::runtime_error(summary(code, path, filled(cause, args))), code_(code),
+      path_(std::move(path)), cause_(cause),
+      args_(std::make_shared<const std::vector<std::string>>(std::move(args))) {}
+
+const std::vector<std::string>& FileError::causeArgs() const noexcept {
+    return args_ ? *args_ : kNoArgs;
+}
+
+std::string FileError::causeText(const std::function<std::string(const char*)>& translate) const {
+    if (!cause_) return {};
+    const std::string pattern = translate(cause_);
+    return filled(pattern.c_str(), causeArgs());
+}
+
+std::string FileError::causeText() const {
+    return filled(cause_, causeArgs());
+}
 
 namespace {
 struct ErrnoCode {

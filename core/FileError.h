@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tavirel {
 
@@ -25,16 +28,32 @@ inline constexpr int PathNotFound = 76;
 inline constexpr int InvalidPicture = 481;
 } // namespace ErrCode
 
-// The one failure type of the program: a numeric code and, where known, the path concerned.
+// The one failure type of the program: a numeric code, where known the path concerned, and
+// where the failure knows more than its number, the cause: a sentence in the program's own
+// language (Japanese, marked TAVIREL_TEXT("core", ...) so that it is translated) whose %1, %2,
+// ... stand for the cause's arguments (file names, sizes). The window and the command line
+// both show the cause with the number, each in its own language.
 class FileError : public std::runtime_error {
 public:
     FileError(int code, std::string path = {});
+    FileError(int code, std::string path, const char* cause, std::vector<std::string> args = {});
     int code() const noexcept { return code_; }
     const std::string& path() const noexcept { return path_; }
+    // The cause's sentence as written, or null when there is none.
+    const char* cause() const noexcept { return cause_; }
+    const std::vector<std::string>& causeArgs() const noexcept;
+    // The cause in the language `translate` gives its sentence in, filled in; empty when
+    // there is none.
+    std::string causeText(const std::function<std::string(const char*)>& translate) const;
+    // The cause as written, filled in; empty when there is none.
+    std::string causeText() const;
 
 private:
     int code_;
     std::string path_;
+    const char* cause_ = nullptr;
+    // Shared, so that copying the exception never allocates.
+    std::shared_ptr<const std::vector<std::string>> args_;
 };
 
 // Maps an errno value onto the program's error numbers (one table for the whole program).

@@ -39,10 +39,11 @@ enum class CopyMode { Replace, NoReplace, Scratch };
 
 struct DriveInfo {
     char letter;        // 'A' .. 'Z'
-    std::string target; // what the drive list shows beside the letter: the folder the drive
-                        // points at on Linux, the volume label on Windows
+    std::string target; // what the drive stands for: the folder or image file it is on Linux,
+                        // its root on Windows
     bool ready;         // false when the target is missing
-    std::string label;  // the short name the drive list shows, as Windows shows a volume label
+    std::string label;  // the volume label, as its bytes; empty where there is none (a host
+                        // folder has none)
 };
 
 // A file that a listing found, with the first bytes of its content.

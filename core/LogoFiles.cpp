@@ -56,7 +56,7 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const For
             fs.FileCopy(assignment, target);
             m.BmpFiles[static_cast<std::size_t>(slot)] = assignment;
         } catch (const FileError& e) {
-            failures.push_back({slot, e.code()});
+            failures.push_back({slot, e.code(), e});
         }
     }
     return failures;
@@ -71,6 +71,10 @@ std::string InstallFailureText(const std::vector<InstallFailure>& failures,
         const char* screen = kSlots[static_cast<std::size_t>(failure.slot)].screenName;
         text += '\n';
         text += fillIn(perScreen, {window.Translate(screen), std::to_string(failure.code)});
+        // Why, where the failure knows: the disk in use by another program, a broken file.
+        const std::string cause = failure.error.causeText(
+            [&](const char* japanese) { return window.Translate(japanese); });
+        if (!cause.empty()) text += "\n" + cause;
     }
     return text;
 }

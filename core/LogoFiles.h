@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileError.h"
 #include "core/Module1.h"
 #include "core/Wording.h"
 
@@ -48,6 +49,7 @@ void BackupStartLogo(FileServices& fs, const Module1& m);
 struct InstallFailure {
     int slot;
     int code;
+    FileError error = FileError(0); // with the cause it was built with, where it has one
 };
 
 // Apply: RecentDirectory := CurrentDir, then every assigned bitmap is copied over its logo

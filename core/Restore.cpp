@@ -64,7 +64,7 @@ RestoreResult RestoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, 
         RestoreLogoFile(fs, m, slot, kind);
         result.settingsNotSaved = SaveData(fs, m);
     } catch (const FileError& e) {
-        window.ShowMessage(InstallFailureText({{slot, e.code()}}, window),
+        window.ShowMessage(InstallFailureText({{slot, e.code(), e}}, window),
                            window.Translate(kApplyTitle));
         return result;
     }

@@ -4,8 +4,9 @@
 
 namespace tavirel {
 
-std::string fillIn(std::string_view pattern, std::initializer_list<std::string_view> args) {
-    const std::vector<std::string_view> values(args);
+namespace {
+
+std::string fill(std::string_view pattern, const std::vector<std::string_view>& values) {
     std::string out;
     out.reserve(pattern.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -21,6 +22,16 @@ std::string fillIn(std::string_view pattern, std::initializer_list<std::string_v
         out += pattern[i];
     }
     return out;
+}
+
+} // namespace
+
+std::string fillIn(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    return fill(pattern, std::vector<std::string_view>(args));
+}
+
+std::string fillIn(std::string_view pattern, const std::vector<std::string>& args) {
+    return fill(pattern, std::vector<std::string_view>(args.begin(), args.end()));
 }
 
 } // namespace tavirel

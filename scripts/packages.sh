@@ -1,15 +1,19 @@
 # Shared by scripts/test and scripts/run: the Debian packages the build, the tests and the
-# program need, installed only when missing.
+# program need, installed only when missing. dosfstools and fdisk make the demo disk image.
 TAVIREL_PACKAGES=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n fonts-ipafont-gothic
   libimagequant-dev libgif-dev
   xvfb xauth
-  mtools dosfstools fdisk
+  dosfstools fdisk
   clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db bash-completion
 )
+
+# What the tests (and the benchmarks) add: mtools reads back what the program wrote into a
+# disk image, as a reader independent of the program's own FAT engine.
+TAVIREL_TEST_PACKAGES=(mtools)
 
 ensure_packages() {
   local missing=()

@@ -341,9 +341,12 @@ void ConvertDialog::save() {
         if (beforeWrite_) beforeWrite_();
         fs_.WriteWholeFile(path, logo_);
     } catch (const FileError& e) {
-        dialogs_.showMessage(
-            tr("「%1」を保存できませんでした。（ErrCode=%2)").arg(text).arg(e.code()).toStdString(),
-            title());
+        dialogs_.showMessage(withCause(tr("「%1」を保存できませんでした。（ErrCode=%2)")
+                                           .arg(text)
+                                           .arg(e.code())
+                                           .toStdString(),
+                                       e),
+                             title());
         return;
     }
     savedName_ = name;

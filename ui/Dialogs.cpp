@@ -1,5 +1,6 @@
 #include "ui/Dialogs.h"
 
+#include "core/FileError.h"
 #include "ui/WindowsDiskDialog.h"
 
 #include <QCloseEvent>
@@ -82,6 +83,18 @@ std::string errorText(int code) {
     return QCoreApplication::translate("Dialogs", "エラーです。（ErrCode=%1)")
         .arg(code)
         .toStdString();
+}
+
+std::string errorText(const FileError& error) {
+    return withCause(errorText(error.code()), error);
+}
+
+std::string withCause(std::string text, const FileError& error) {
+    // The core writes its causes in the context "core" (core/Wording.h).
+    const std::string cause = error.causeText([](const char* japanese) {
+        return QCoreApplication::translate("core", japanese).toStdString();
+    });
+    return cause.empty() ? text : text + "\n" + cause;
 }
 
 } // namespace tavirel

@@ -6,6 +6,8 @@ class QWidget;
 
 namespace tavirel {
 
+class FileError;
+
 // Every message box of the program goes through this, so that tests can answer them.
 class Dialogs {
 public:
@@ -37,5 +39,10 @@ private:
 
 // "エラーです。（ErrCode=n)", the program's one message for a failure.
 std::string errorText(int code);
+// The same for `error`, with its cause on the next line where it has one.
+std::string errorText(const FileError& error);
+// `text` with the cause of `error` on the next line, where it has one, in the window's
+// language.
+std::string withCause(std::string text, const FileError& error);
 
 } // namespace tavirel

@@ -61,7 +61,7 @@ void DirectoryList::openItem(QListWidgetItem* item) {
     try {
         setPath(item->data(kPathRole).toByteArray().toStdString());
     } catch (const FileError& e) {
-        emit openFailed(e.code());
+        emit openFailed(e);
     }
 }
 

@@ -5,6 +5,10 @@
 #include <string>
 
 namespace tavirel {
+class FileError;
+}
+
+namespace tavirel {
 
 class FileServices;
 
@@ -23,8 +27,8 @@ public:
 
 signals:
     void pathChanged();
-    // Opening an entry failed with this code; the list is as it was.
-    void openFailed(int code);
+    // Opening an entry failed so; the list is as it was.
+    void openFailed(const tavirel::FileError& error);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -18,10 +18,13 @@ void DriveList::fill(FileServices& fs) {
     clear();
     for (const DriveInfo& d : fs.Drives()) {
         const QString letter = QString(QChar(d.letter)).toLower();
+        // The volume label in brackets, as Windows 95 shows it; a drive without one shows
+        // its letter alone.
         const QString label =
-            d.ready ? QStringLiteral("%1: [%2]").arg(letter, displayName(d.label))
-                    : QCoreApplication::translate("DriveList", "%1: (準備ができていません)")
-                          .arg(letter);
+            !d.ready
+                ? QCoreApplication::translate("DriveList", "%1: (準備ができていません)").arg(letter)
+            : d.label.empty() ? QStringLiteral("%1:").arg(letter)
+                              : QStringLiteral("%1: [%2]").arg(letter, displayName(d.label));
         addItem(label, QChar(d.letter));
         // The whole host path is one hover away.
         setItemData(count() - 1, displayName(d.target), Qt::ToolTipRole);

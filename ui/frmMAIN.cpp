@@ -207,7 +207,7 @@ void frmMAIN::connectHandlers() {
     connect(dirDRIVE, &DirectoryList::pathChanged, this,
             [this] { guarded([&] { dirDRIVE_Change(); }); });
     connect(dirDRIVE, &DirectoryList::openFailed, this,
-            [this](int code) { dialogs_.showMessage(errorText(code), kAppTitle); });
+            [this](const FileError& e) { dialogs_.showMessage(errorText(e), kAppTitle); });
     // A click is a change of the selection, by the mouse or by keys that select. Focus alone
     // makes an entry current without selecting it, and selects nothing.
     connect(lstFILE, &QListWidget::itemSelectionChanged, this,
@@ -236,7 +236,7 @@ void frmMAIN::guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const FileError& e) {
-        dialogs_.showMessage(errorText(e.code()), kAppTitle);
+        dialogs_.showMessage(errorText(e), kAppTitle);
     } catch (const std::bad_alloc&) {
         dialogs_.showMessage(errorText(ErrCode::OutOfMemory), kAppTitle);
     } catch (const std::exception&) {

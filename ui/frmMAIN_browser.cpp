@@ -103,8 +103,11 @@ void frmMAIN::lstFILE_Click() {
             throw SelectionProblem{
                 e.code() == ErrCode::InvalidPicture
                     ? QCoreApplication::translate("frmMAIN", "画像として読み込めません。")
-                    : QCoreApplication::translate("frmMAIN", "読み込めません。（ErrCode=%1)")
-                          .arg(e.code())};
+                    : QString::fromStdString(withCause(
+                          QCoreApplication::translate("frmMAIN", "読み込めません。（ErrCode=%1)")
+                              .arg(e.code())
+                              .toStdString(),
+                          e))};
         }
         if (header.biClrImportant < 0 || header.biClrImportant > PaletteSize())
             throw SelectionProblem{QCoreApplication::translate(
@@ -148,10 +151,11 @@ void frmMAIN::buildFramesOnSelection() {
         buildFrames();
     } catch (const FileError& e) {
         rejectSelection(form_.SelectedFile.substr(form_.CurrentDir.size()),
-                        QCoreApplication::translate(
-                            "frmMAIN", "ｱﾆﾒｰｼｮﾝのフレームを作成できません。（ErrCode=%1)")
-                            .arg(e.code())
-                            .toStdString());
+                        withCause(QCoreApplication::translate(
+                                      "frmMAIN", "ｱﾆﾒｰｼｮﾝのフレームを作成できません。（ErrCode=%1)")
+                                      .arg(e.code())
+                                      .toStdString(),
+                                  e));
     }
 }
 

@@ -55,7 +55,7 @@ bool frmMAIN::clearReadOnlyAfterAsking() {
     try {
         fs_.SetAttrNormal(form_.SelectedFile);
     } catch (const FileError& e) {
-        dialogs_.showMessage(errorText(e.code()), kAppTitle);
+        dialogs_.showMessage(errorText(e), kAppTitle);
         return false;
     }
     return true;
@@ -70,7 +70,7 @@ bool frmMAIN::retryingReadOnly(const std::function<void()>& attempt) {
             return true;
         } catch (const FileError& e) {
             if (e.code() != ErrCode::PathFileAccess) {
-                dialogs_.showMessage(errorText(e.code()), kAppTitle);
+                dialogs_.showMessage(errorText(e), kAppTitle);
                 return false;
             }
             if (!clearReadOnlyAfterAsking()) return false;

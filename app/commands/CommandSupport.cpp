@@ -4,9 +4,12 @@
 #include "core/DriveRouter.h"
 #include "core/FileError.h"
 
+#include "ui/Language.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <cstdio>
 
 namespace tavirel {
@@ -71,7 +74,7 @@ int CommandArguments::parse(int leastPositionals, int mostPositionals) {
                             QFile::encodeName(match.captured(2)).toStdString());
         } catch (const FileError& e) {
             std::fprintf(stderr, "tavirel %s: --drive %s: %s (error %d)\n", name_.c_str(),
-                         value.toLocal8Bit().constData(), e.what(), e.code());
+                         value.toLocal8Bit().constData(), englishReason(e).c_str(), e.code());
             return kExitFailed;
         }
     }
@@ -89,6 +92,25 @@ int CommandArguments::failure(const std::string& file, int code, const std::stri
     std::fprintf(stderr, "tavirel %s: %s: %s (error %d)\n", name_.c_str(), file.c_str(),
                  (reason.empty() ? reasonFor(code) : reason).c_str(), code);
     return kExitFailed;
+}
+
+int CommandArguments::failure(const std::string& file, const FileError& error,
+                              const std::string& reason) const {
+    const std::string cause = error.causeText(inEnglish);
+    if (reason.empty()) return failure(file, error.code(), cause);
+    return failure(file, error.code(), cause.empty() ? reason : reason + ": " + cause);
+}
+
+std::string inEnglish(const char* japanese) {
+    static QTranslator english;
+    static const bool loaded = loadTranslation(english, Language::English);
+    const QString text = loaded ? english.translate("core", japanese) : QString();
+    return text.isEmpty() ? std::string(japanese) : text.toStdString();
+}
+
+std::string englishReason(const FileError& error) {
+    const std::string cause = error.causeText(inEnglish);
+    return cause.empty() ? reasonFor(error.code()) : cause;
 }
 
 std::string reasonFor(int code) {

@@ -12,6 +12,8 @@ class QGuiApplication;
 
 namespace tavirel {
 
+class FileError;
+
 // Exit status of every command: done, a failure the user can mend, bad usage.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
@@ -41,6 +43,10 @@ public:
     int usage(const QString& text) const;
     // "tavirel NAME: FILE: REASON (error N)" on stderr; returns kExitFailed.
     int failure(const std::string& file, int code, const std::string& reason = {}) const;
+    // The same for `error`: the reason is its cause where it has one (the disk in use by
+    // another program, a broken file), after `reason` where that is given.
+    int failure(const std::string& file, const FileError& error,
+                const std::string& reason = {}) const;
 
 private:
     QStringList arguments_;
@@ -61,6 +67,11 @@ bool isLanguageName(const QString& value);
 
 // What an error number means, in a few English words.
 std::string reasonFor(int code);
+
+// A text the core writes in Japanese (marked TAVIREL_TEXT), in English.
+std::string inEnglish(const char* japanese);
+// The cause of `error` in English, or what its number means where it has none.
+std::string englishReason(const FileError& error);
 
 // A DOS path argument as the file services take it (bytes as the command line gave them).
 std::string dosPathArgument(const QString& argument);

@@ -83,7 +83,7 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
     try {
         logo = convertPictureFile(picture, options);
     } catch (const FileError& e) {
-        return args.failure(picture.toLocal8Bit().toStdString(), e.code());
+        return args.failure(picture.toLocal8Bit().toStdString(), e);
     } catch (const ConvertError& e) {
         return args.failure(picture.toLocal8Bit().toStdString(), ErrCode::InvalidPicture, e.what());
     }
@@ -91,7 +91,7 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
         ChangeScope scope(files);
         files.WriteWholeFile(out, logo);
     } catch (const FileError& e) {
-        return args.failure(out, e.code());
+        return args.failure(out, e);
     }
     return kExitDone;
 }

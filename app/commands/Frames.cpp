@@ -83,7 +83,7 @@ int runFrames(const QStringList& arguments, DriveRouter& files) {
         in->readAt(0, bytes.data(), bytes.size());
         GetBmpPalette(files, file, facts.paletteSize, facts.header, palette);
     } catch (const FileError& e) {
-        return args.failure(file, e.code(), why);
+        return args.failure(file, e, why);
     }
     const std::int32_t count = facts.header.biClrImportant;
     if (count < 0 || count > facts.paletteSize)
@@ -161,7 +161,7 @@ int runFrames(const QStringList& arguments, DriveRouter& files) {
                 files.WriteWholeFile(targets[n], frame);
             }
         } catch (const FileError& e) {
-            return args.failure(targets[n], e.code());
+            return args.failure(targets[n], e);
         }
     }
     return kExitDone;

@@ -51,9 +51,9 @@ int runInfo(const QStringList& arguments, DriveRouter& files) {
                             fits ? "fits" : "does not fit", installed.c_str(), count,
                             count == 0 ? " (no cycling)" : "", f.paletteSize);
         } catch (const FileError& e) {
-            entry["error"] = QString::fromStdString(reasonFor(e.code()));
+            entry["error"] = QString::fromStdString(englishReason(e));
             entry["code"] = e.code();
-            status = args.failure(file, e.code());
+            status = args.failure(file, e);
         }
         entries.append(entry);
     }

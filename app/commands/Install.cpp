@@ -54,7 +54,7 @@ int runInstall(const QStringList& arguments, DriveRouter& files) {
                                         logoFormatName(session.form.SystemLogoWidth) +
                                         "; --force installs it all the same");
         } catch (const FileError& e) {
-            return args.failure(file, e.code(), why);
+            return args.failure(file, e, why);
         }
     }
     std::vector<InstallFailure> failures;
@@ -73,14 +73,16 @@ int runInstall(const QStringList& arguments, DriveRouter& files) {
         notSaved = SaveData(files, session.m);
     }
     for (const InstallFailure& failure : failures)
-        args.failure(logoTarget(session.m, failure.slot), failure.code,
+        args.failure(logoTarget(session.m, failure.slot), failure.error,
                      "the logo of \"" +
                          session.window.Translate(
                              kSlots[static_cast<std::size_t>(failure.slot)].screenName) +
-                         "\" could not be replaced: " + reasonFor(failure.code));
+                         "\" could not be replaced" +
+                         (failure.error.cause() ? "" : ": " + reasonFor(failure.code)));
     if (notSaved)
-        args.failure(settingsPath(files), notSaved->code(),
-                     "the settings could not be written: " + reasonFor(notSaved->code()));
+        args.failure(settingsPath(files), *notSaved,
+                     "the settings could not be written" +
+                         (notSaved->cause() ? "" : ": " + reasonFor(notSaved->code())));
     return failures.empty() && !notSaved ? kExitDone : kExitFailed;
 }
 

@@ -67,8 +67,8 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
             RestoreLogoFile(files, session.m, slot, kind);
             restored = true;
         } catch (const FileError& e) {
-            status =
-                args.failure(target, e.code(), "could not be put back: " + reasonFor(e.code()));
+            status = args.failure(
+                target, e, "could not be put back" + (e.cause() ? "" : ": " + reasonFor(e.code())));
         }
     }
     const std::optional<FileError> notSaved =

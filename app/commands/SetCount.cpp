@@ -55,7 +55,7 @@ int runSetCount(const QStringList& arguments, DriveRouter& files) {
     } catch (const FileError& e) {
         if (e.code() == ErrCode::PathFileAccess && !args.parser.isSet(force))
             why = "read-only (--force clears its attributes), or not a regular file";
-        return args.failure(file, e.code(), why);
+        return args.failure(file, e, why);
     }
     return kExitDone;
 }

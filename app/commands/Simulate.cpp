@@ -245,7 +245,7 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
         readLogo(files, file, why);
         logos[static_cast<std::size_t>(slot)] = decodeLogoPicture(wholeFile(files, file), file);
     } catch (const FileError& e) {
-        return args.failure(file, e.code(), why);
+        return args.failure(file, e, why);
     }
     if (!args.parser.isSet(force) && files.FindFirstFileA(gif) > -1)
         return args.failure(gif, ErrCode::FileExists, "already exists; --force replaces it");
@@ -301,7 +301,7 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
         ChangeScope change(files);
         files.WriteWholeFile(gif, bytes);
     } catch (const FileError& e) {
-        return args.failure(gif, e.code());
+        return args.failure(gif, e);
     }
     return kExitDone;
 }

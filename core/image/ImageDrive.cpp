@@ -1,460 +1,419 @@
 #include "core/image/ImageDrive.h"
 
 #include "core/FileError.h"
-#include "core/image/ImageError.h"
+#include "core/Wording.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <unistd.h>
+#include <thread>
 
 namespace tavirel {
 
 namespace {
 
-// A listing reads the header and colour table of each logo (54 + 1024 bytes); this much of
-// every file in a folder is read with the folder.
-constexpr std::size_t kHeadBytes = 4096;
+// How long a use waits for another program of ours to finish its change before it is refused.
+constexpr auto kLockWait = std::chrono::milliseconds(1000);
+constexpr auto kLockStep = std::chrono::milliseconds(10);
+// A file written less than this before its time was taken may be written again within the same
+// tick of the file system's clock, which its time would not show.
+constexpr std::int64_t kRacyNanoseconds = 2'000'000'000;
+// The head of a file read with it when it is opened: a logo's header and colour table.
+constexpr std::size_t kOpenHead = 4096;
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
+constexpr unsigned kKnownBits =
+    Attr::ReadOnly | Attr::Hidden | Attr::System | Attr::Directory | Attr::Archive;
 
 std::vector<std::string> parentOf(const std::vector<std::string>& components) {
     return {components.begin(), components.end() - (components.empty() ? 0 : 1)};
 }
 
-bool sameStat(const struct stat& a, const struct stat& b) {
-    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+std::int64_t nowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+[[noreturn]] void inUse(const std::string& image) {
+    throw FileError(ErrCode::PermissionDenied, image,
+                    TAVIREL_TEXT("core", "%1 は他のプログラムが使っています。"
+                                         "先にエミュレーターを終了してください。"),
+                    {image});
 }
 
 class ImageReadFile final : public BinaryFile {
 public:
-    ImageReadFile(ImageDrive& drive, DosPath path, std::uint64_t size, std::string head)
-        : drive_(drive), path_(std::move(path)), size_(size), head_(std::move(head)) {}
+    ImageReadFile(ImageDrive& drive, DosPath path, ImageDrive::Snapshot snapshot, std::string head)
+        : drive_(drive), path_(std::move(path)), snapshot_(snapshot), head_(std::move(head)) {}
 
     void readAt(std::uint64_t offset, void* buffer, std::size_t n) override {
         auto* out = static_cast<char*>(buffer);
         std::memset(out, 0, n);
-        if (offset >= size_) return;
-        const std::size_t count =
-            static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
-        // Most reads of a listing fall inside the head read with the folder.
-        if (offset + count > head_.size()) {
-            if (whole_.empty()) whole_ = drive_.readAll(path_);
-            // The file may have changed since it was opened: never read past what was read.
-            if (offset < whole_.size())
-                std::memcpy(out, whole_.data() + offset,
-                            std::min<std::size_t>(count, whole_.size() - offset));
+        if (offset >= snapshot_.size) return;
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(n, snapshot_.size - offset));
+        // Most reads of a listing fall inside the head read when the file was opened.
+        if (offset + count <= head_.size()) {
+            std::memcpy(out, head_.data() + offset, count);
             return;
         }
-        std::memcpy(out, head_.data() + offset, count);
+        const std::string got = drive_.readRange(path_, snapshot_, offset, count);
+        std::memcpy(out, got.data(), std::min(got.size(), count));
     }
     void writeAt(std::uint64_t, const void*, std::size_t) override {
         throw FileError(ErrCode::PathFileAccess, path_.text());
     }
-    std::uint64_t size() const override { return size_; }
+    std::uint64_t size() const override { return snapshot_.size; }
 
 private:
     ImageDrive& drive_;
     DosPath path_;
-    std::uint64_t size_;
+    ImageDrive::Snapshot snapshot_;
     std::string head_;
-    std::string whole_;
 };
 
-// The header write-back patches a few bytes: the file is read whole, patched, and written
-// back whole through the same replace as every other write.
+// The header write-back patches a few bytes where they lie, each write a change of its own
+// unless a change is open.
 class ImageWriteFile final : public BinaryFile {
 public:
-    ImageWriteFile(ImageDrive& drive, DosPath path, std::string data)
-        : drive_(drive), path_(std::move(path)), data_(std::move(data)) {}
+    ImageWriteFile(ImageDrive& drive, DosPath path, ImageDrive::Snapshot snapshot)
+        : drive_(drive), path_(std::move(path)), snapshot_(snapshot) {}
 
     void readAt(std::uint64_t offset, void* buffer, std::size_t n) override {
         auto* out = static_cast<char*>(buffer);
         std::memset(out, 0, n);
-        if (offset >= data_.size()) return;
-        std::memcpy(out, data_.data() + offset,
-                    static_cast<std::size_t>(std::min<std::uint64_t>(n, data_.size() - offset)));
+        if (offset >= snapshot_.size) return;
+        const std::string got = drive_.readRange(path_, snapshot_, offset, n);
+        std::memcpy(out, got.data(), std::min(got.size(), n));
     }
     void writeAt(std::uint64_t offset, const void* buffer, std::size_t n) override {
-        if (offset >= data_.size()) return;
-        std::string patched = data_;
-        const auto count =
-            static_cast<std::size_t>(std::min<std::uint64_t>(n, data_.size() - offset));
-        std::memcpy(patched.data() + offset, buffer, count);
-        drive_.replace(path_, patched);
-        data_ = std::move(patched);
+        drive_.patch(path_, snapshot_, offset, buffer, n);
     }
-    std::uint64_t size() const override { return data_.size(); }
+    std::uint64_t size() const override { return snapshot_.size; }
 
 private:
     ImageDrive& drive_;
     DosPath path_;
-    std::string data_;
+    ImageDrive::Snapshot snapshot_;
 };
 
 } // namespace
 
-ImageDrive::ImageDrive(std::string imageHost)
-    : imageHost_(std::move(imageHost)), volume_(probeImage(imageHost_)),
-      mtools_(imageHost_, volume_.offset) {
-    ::stat(imageHost_.c_str(), &seen_);
+ImageDrive::ImageDrive(std::string imageHost, ImageHost& host, const int& changeDepth)
+    : imageHost_(std::move(imageHost)), host_(host), changeDepth_(changeDepth) {
+    const Hold probe(*this, false);
 }
 
-ImageDrive::Key ImageDrive::keyOf(const std::vector<std::string>& components) {
-    Key key;
-    for (const std::string& c : components) key += upper(c) + '\\';
-    return key;
+ImageDrive::~ImageDrive() = default;
+
+int ImageDrive::folderReads() const {
+    return folderReadsBefore_ + (fat_ ? fat_->folderReads() : 0);
+}
+
+ImageDrive::Hold::Hold(ImageDrive& drive, bool write) : drive_(drive) {
+    drive_.acquire(write);
+}
+
+ImageDrive::Hold::~Hold() {
+    drive_.release();
 }
 
 void ImageDrive::dropAll() {
-    folders_.clear();
-    contents_.clear();
+    if (fat_) folderReadsBefore_ += fat_->folderReads();
+    fat_.reset();
+    window_.reset();
+    seen_.reset();
 }
 
-void ImageDrive::dropIfChanged() {
-    struct stat now {};
-    if (::stat(imageHost_.c_str(), &now) != 0) {
+void ImageDrive::acquire(bool write) {
+    const bool inChange = changeDepth_ > 0;
+    ImageFile::Lock need =
+        (inChange || write) ? ImageFile::Lock::Exclusive : ImageFile::Lock::Shared;
+    if (file_ && held_ &&
+        (*held_ == ImageFile::Lock::Exclusive || need == ImageFile::Lock::Shared)) {
+        if (write && !file_->writable())
+            throw FileError(ErrCode::PermissionDenied, imageHost_,
+                            TAVIREL_TEXT("core", "%1 に書き込めません（書き込みの許されていない"
+                                                 "ファイルです）。"),
+                            {imageHost_});
+        if (!fat_) refresh(); // dropped after a failed write earlier in the change
+        ++uses_;
+        return;
+    }
+    if (uses_ > 0) throw FileError(ErrCode::Internal, imageHost_); // a read use asks to write
+    const bool opened = !file_;
+    if (opened) file_ = host_.open(imageHost_, need == ImageFile::Lock::Exclusive);
+    if (!file_->writable()) {
+        if (write)
+            throw FileError(ErrCode::PermissionDenied, imageHost_,
+                            TAVIREL_TEXT("core", "%1 に書き込めません（書き込みの許されていない"
+                                                 "ファイルです）。"),
+                            {imageHost_});
+        need = ImageFile::Lock::Shared; // a change that only reads a file it cannot write
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (!file_->tryLock(need)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            if (!held_) file_.reset();
+            inUse(imageHost_);
+        }
+        std::this_thread::sleep_for(kLockStep);
+    }
+    held_ = need;
+    try {
+        refresh();
+    } catch (...) {
+        if (!inChange) {
+            file_.reset();
+            held_.reset();
+        }
         dropAll();
-        throw FileError(ErrCode::DiskNotReady, imageHost_);
+        throw;
     }
-    if (!sameStat(now, seen_)) dropAll();
+    ++uses_;
+}
+
+void ImageDrive::refresh() {
+    const FileStamp now = file_->stamp();
+    const std::int64_t takenAt = nowNanoseconds();
+    if (!fat_ || !seen_ || !(now == *seen_) || racy_) {
+        dropAll();
+        where_ = probeImage(*file_, imageHost_);
+        window_ = std::make_unique<fat::Window>(*file_, where_.offset, where_.length, imageHost_);
+        fat_ = std::make_unique<fat::FatVolume>(*window_, imageHost_);
+        ++volumeLoads_;
+    } else {
+        window_ = std::make_unique<fat::Window>(*file_, where_.offset, where_.length, imageHost_);
+        fat_->attach(*window_);
+    }
     seen_ = now;
+    racy_ = takenAt - now.modified < kRacyNanoseconds;
 }
 
-void ImageDrive::fail(const Mtools::Result& r, const std::string& program,
-                      const std::string& what) const {
-    std::string why = r.err;
-    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-    int code = ErrCode::DeviceIO;
-    if (why.find("not found") != std::string::npos) code = ErrCode::FileNotFound;
-    if (why.find("full") != std::string::npos) code = ErrCode::DiskFull;
-    throw ImageError(code, what,
-                     what + " in " + imageHost_ + ": " + program + " failed" +
-                         (why.empty() ? "" : ": " + why));
-}
-
-std::string ImageDrive::mtoolsPath(const std::vector<std::string>& components) {
-    std::string out = "::";
-    std::vector<std::string> dir;
-    for (const std::string& c : components) {
-        // The name as the folder listed it, when it is known; else the text as given.
-        const auto it = folders_.find(keyOf(dir));
-        std::string name = mtoolsText(c);
-        if (it != folders_.end()) {
-            for (const ImageEntry& e : it->second.entries)
-                if (e.name == c || equalsIgnoringCase(e.name, c)) {
-                    name = e.mtoolsName;
-                    break;
-                }
+void ImageDrive::release() {
+    if (--uses_ > 0) return;
+    if (!file_) return;
+    // What this program wrote is what it holds: the image's new time is its own.
+    if (held_ == ImageFile::Lock::Exclusive && fat_) {
+        try {
+            seen_ = file_->stamp();
+            racy_ = nowNanoseconds() - seen_->modified < kRacyNanoseconds;
+        } catch (const FileError&) {
+            dropAll();
         }
-        out += "/" + name;
-        dir.push_back(c);
     }
-    return components.empty() ? "::/" : out;
+    if (changeDepth_ > 0) return; // the change keeps the lock
+    if (fat_) fat_->forgetReads();
+    window_.reset();
+    if (fat_) fat_->detach();
+    file_.reset();
+    held_.reset();
 }
 
-namespace {
-// What lists a folder: names and attributes, sizes and kinds, and the cluster chains, which
-// come along because a listing reads the head of every file next.
-std::vector<Mtools::Command> folderCommands(const std::string& path) {
-    const std::string all = path == "::/" ? "::/*" : path + "/*";
-    return {{"mattrib", {all}}, {"mdir", {"-a", path}}, {"mshowfat", {all}}};
-}
-} // namespace
-
-ImageDrive::Folder ImageDrive::readFolder(const Mtools::Result* results,
-                                          const std::string& path) const {
-    if (results[1].status != 0) fail(results[1], "mdir", path);
-    Folder f;
-    f.exists = true;
-    f.entries = parseFolder(results[0].out, results[1].out);
-    if (results[2].status == 0) addChains(f.entries, results[2].out);
-    return f;
+void ImageDrive::endChange() {
+    if (uses_ > 0 || !file_) return;
+    if (fat_) fat_->forgetReads();
+    window_.reset();
+    if (fat_) fat_->detach();
+    file_.reset();
+    held_.reset();
 }
 
-ImageDrive::Folder ImageDrive::readFolder(const std::string& path) const {
-    return readFolder(mtools_.runAll(folderCommands(path)).data(), path);
-}
-
-ImageDrive::Folder& ImageDrive::folder(const std::vector<std::string>& components) {
-    const Key key = keyOf(components);
-    if (const auto it = folders_.find(key); it != folders_.end()) return it->second;
-    // Every folder on the way down that is not known yet is read in one batch. A folder exists
-    // only when its parent lists it as one, but waiting for the parent's listing before
-    // starting the folder's own would cost a second round of mtools programs.
-    std::vector<std::vector<std::string>> levels; // the unknown ones, the highest first
-    for (std::size_t n = components.size() + 1; n-- > 0;) {
-        std::vector<std::string> level(components.begin(),
-                                       components.begin() + static_cast<std::ptrdiff_t>(n));
-        if (folders_.count(keyOf(level))) break;
-        levels.insert(levels.begin(), std::move(level));
+const fat::DirEntry& ImageDrive::regularFile(fat::FatVolume& volume, const DosPath& path) {
+    const fat::DirEntry* e = volume.find(path);
+    if (!e) {
+        if (!path.components.empty() && !volume.folder(parentOf(path.components)))
+            throw FileError(ErrCode::PathNotFound, path.text());
+        throw FileError(ErrCode::FileNotFound, path.text());
     }
-    std::vector<std::string> guessed;
-    std::vector<Mtools::Command> batch;
-    for (const std::vector<std::string>& level : levels) {
-        guessed.push_back(mtoolsPath(level));
-        for (Mtools::Command& command : folderCommands(guessed.back()))
-            batch.push_back(std::move(command));
-    }
-    const std::vector<Mtools::Result> results = mtools_.runAll(batch);
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const std::vector<std::string>& level = levels[i];
-        Folder f;
-        // The parent is known by now, so this starts no program.
-        const ImageEntry* self = level.empty() ? nullptr : find(level);
-        if (level.empty() || (self && (self->attributes & Attr::Directory))) {
-            // A name that mtools knows by another one (its short name) is asked for again.
-            const std::string path = mtoolsPath(level);
-            f = path == guessed[i] ? readFolder(&results[3 * i], path) : readFolder(path);
-        }
-        folders_.emplace(keyOf(level), std::move(f));
-    }
-    return folders_.at(key);
+    if (e->isDirectory()) throw FileError(ErrCode::PathFileAccess, path.text());
+    return *e;
 }
 
-const ImageEntry* ImageDrive::find(const std::vector<std::string>& components) {
-    if (components.empty()) return nullptr;
-    Folder& parent = folder(parentOf(components));
-    const std::string& name = components.back();
-    // The exact bytes first, then the one name that matches ignoring case, as FAT does.
-    for (const ImageEntry& e : parent.entries)
-        if (e.name == name) return &e;
-    for (const ImageEntry& e : parent.entries)
-        if (equalsIgnoringCase(e.name, name)) return &e;
-    return nullptr;
+const fat::DirEntry& ImageDrive::sameFile(fat::FatVolume& volume, const DosPath& path,
+                                          const Snapshot& snapshot) {
+    const fat::DirEntry& e = regularFile(volume, path);
+    if (e.firstCluster != snapshot.firstCluster || e.size != snapshot.size)
+        throw FileError(
+            ErrCode::DeviceIO, path.text(),
+            TAVIREL_TEXT("core", "%1 が読み書きの途中で他のプログラムに変えられました。"),
+            {path.text()});
+    return e;
 }
 
 std::vector<std::string> ImageDrive::Dir(const DosPath& pattern) {
-    dropIfChanged();
+    Hold hold(*this, false);
     if (pattern.components.empty()) return {};
-    const Folder& f = folder(parentOf(pattern.components));
+    const fat::Directory* dir = hold.volume().folder(parentOf(pattern.components));
     std::vector<std::string> names;
+    if (!dir) return names;
     constexpr unsigned kNotNormal = Attr::Hidden | Attr::System | Attr::Directory;
-    for (const ImageEntry& e : f.entries)
-        if (!(e.attributes & kNotNormal) && matchesWildcard(pattern.components.back(), e.name))
+    for (const fat::DirEntry& e : dir->entries)
+        if (e.nameable && !(e.attributes & kNotNormal) &&
+            matchesWildcard(pattern.components.back(), e.name))
             names.push_back(e.name);
     return names;
 }
 
-const ImageEntry& ImageDrive::regularFile(const DosPath& path) {
-    dropIfChanged();
-    const ImageEntry* e = find(path.components);
-    if (!e) {
-        if (!path.components.empty() && !folder(parentOf(path.components)).exists)
-            throw FileError(ErrCode::PathNotFound, path.text());
-        throw FileError(ErrCode::FileNotFound, path.text());
+std::vector<FileHead> ImageDrive::listHeads(const DosPath& dirPath, const std::string& pattern,
+                                            std::size_t headBytes, const std::string& skipPrefix,
+                                            const HeadFilter& wanted) {
+    // The folder is read once and every head straight from its clusters, in one use.
+    Hold hold(*this, false);
+    fat::FatVolume& volume = hold.volume();
+    const fat::Directory* dir = volume.folder(dirPath.components);
+    std::vector<FileHead> heads;
+    if (!dir) return heads;
+    constexpr unsigned kNotNormal = Attr::Hidden | Attr::System | Attr::Directory;
+    for (const fat::DirEntry& e : dir->entries) {
+        if (!e.nameable || (e.attributes & kNotNormal) || !matchesWildcard(pattern, e.name))
+            continue;
+        if (!skipPrefix.empty() && e.name.rfind(skipPrefix, 0) == 0) continue;
+        std::optional<std::string> head = volume.head(e, headBytes);
+        if (!head) continue; // a file that cannot be read is not offered
+        FileHead out{e.name, std::vector<std::uint8_t>(headBytes, 0)};
+        std::memcpy(out.bytes.data(), head->data(), head->size());
+        if (wanted && !wanted(out.bytes)) continue;
+        heads.push_back(std::move(out));
     }
-    if (e->attributes & Attr::Directory) throw FileError(ErrCode::PathFileAccess, path.text());
-    return *e;
-}
-
-void ImageDrive::readHeads(Folder& f) {
-    f.headsRead = true;
-    const int fd = ::open(imageHost_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
-    const std::uint64_t cluster = volume_.clusterBytes();
-    for (const ImageEntry& e : f.entries) {
-        if ((e.attributes & Attr::Directory) || e.chain.empty() || cluster == 0) continue;
-        std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(e.size, kHeadBytes)),
-                         '\0');
-        std::size_t done = 0;
-        bool ok = true;
-        for (const auto& [first, last] : e.chain) {
-            for (std::uint64_t c = first; c <= last && done < head.size() && ok; ++c) {
-                const std::size_t n =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(cluster, head.size() - done));
-                const auto at = static_cast<off_t>(volume_.dataOffset + (c - 2) * cluster);
-                ok = c >= 2 && ::pread(fd, head.data() + done, n, at) == static_cast<ssize_t>(n);
-                done += n;
-            }
-            if (done >= head.size() || !ok) break;
-        }
-        if (ok && done >= head.size()) f.heads[e.name] = std::move(head);
-    }
-    ::close(fd);
+    return heads;
 }
 
 std::string ImageDrive::readAll(const DosPath& path) {
-    const ImageEntry& e = regularFile(path);
-    const Key key = keyOf(path.components);
-    if (const auto it = contents_.find(key); it != contents_.end()) return *it->second;
-    const auto r = mtools_.run({"mtype", {mtoolsPath(path.components)}});
-    if (r.status != 0) fail(r, "mtype", path.text());
-    if (r.out.size() != e.size)
-        throw ImageError(ErrCode::DeviceIO, path.text(),
-                         path.text() + " in " + imageHost_ + ": mtype gave " +
-                             std::to_string(r.out.size()) + " of " + std::to_string(e.size) +
-                             " bytes");
-    contents_[key] = std::make_shared<const std::string>(r.out);
-    return r.out;
+    Hold hold(*this, false);
+    const fat::DirEntry& e = regularFile(hold.volume(), path);
+    return hold.volume().read(path, e, 0, e.size);
 }
 
 std::unique_ptr<BinaryFile> ImageDrive::openForRead(const DosPath& path) {
-    const ImageEntry& e = regularFile(path);
-    const std::uint64_t size = e.size;
-    Folder& f = folder(parentOf(path.components));
-    if (!f.headsRead) readHeads(f);
-    std::string head;
-    const ImageEntry* again = find(path.components);
-    if (again) {
-        const auto it = f.heads.find(again->name);
-        if (it != f.heads.end()) head = it->second;
-    }
-    return std::make_unique<ImageReadFile>(*this, path, size, std::move(head));
+    Hold hold(*this, false);
+    const fat::DirEntry& e = regularFile(hold.volume(), path);
+    const Snapshot snapshot{e.firstCluster, e.size};
+    std::string head = hold.volume().read(path, e, 0, kOpenHead);
+    return std::make_unique<ImageReadFile>(*this, path, snapshot, std::move(head));
 }
 
 std::unique_ptr<BinaryFile> ImageDrive::openForWrite(const DosPath& path) {
-    const ImageEntry& e = regularFile(path);
+    Hold hold(*this, false);
+    const fat::DirEntry& e = regularFile(hold.volume(), path);
     if (e.attributes & Attr::ReadOnly) throw FileError(ErrCode::PathFileAccess, path.text());
-    return std::make_unique<ImageWriteFile>(*this, path, readAll(path));
+    return std::make_unique<ImageWriteFile>(*this, path, Snapshot{e.firstCluster, e.size});
 }
 
-void ImageDrive::checkNotInUse() const {
-    const int fd = ::open(imageHost_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throwErrno(imageHost_);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    // A write lock on the whole file conflicts with any lock another open file holds on it.
-    const int rc = ::fcntl(fd, F_OFD_GETLK, &lock);
-    ::close(fd);
-    if (rc == 0 && lock.l_type != F_UNLCK)
-        throw ImageError(ErrCode::PermissionDenied, imageHost_,
-                         imageHost_ +
-                             " is in use by another program (an emulator holds a lock on it); "
-                             "shut the emulator down before changing its disk");
+std::string ImageDrive::readRange(const DosPath& path, const Snapshot& snapshot,
+                                  std::uint64_t offset, std::size_t n) {
+    Hold hold(*this, false);
+    const fat::DirEntry& e = sameFile(hold.volume(), path, snapshot);
+    return hold.volume().read(path, e, offset, n);
+}
+
+void ImageDrive::patch(const DosPath& path, const Snapshot& snapshot, std::uint64_t offset,
+                       const void* data, std::size_t n) {
+    Hold hold(*this, true);
+    const fat::DirEntry& e = sameFile(hold.volume(), path, snapshot);
+    if (e.attributes & Attr::ReadOnly) throw FileError(ErrCode::PathFileAccess, path.text());
+    try {
+        hold.volume().patch(path, offset, data, n, fat::dosTimeNow());
+    } catch (...) {
+        dropAll(); // what is in memory may no longer be what is on the disk
+        throw;
+    }
 }
 
 void ImageDrive::replace(const DosPath& path, const std::string& data) {
-    dropIfChanged();
-    checkNotInUse();
+    Hold hold(*this, true);
+    fat::FatVolume& volume = hold.volume();
     if (path.components.empty()) throw FileError(ErrCode::PathFileAccess, path.text());
-    const auto dir = parentOf(path.components);
-    Folder& f = folder(dir);
-    if (!f.exists) throw FileError(ErrCode::PathNotFound, path.text());
-    const ImageEntry* old = find(path.components);
-    // Windows refuses to replace a read-only, hidden or system file, or a folder; mtools
-    // would not, so it is checked here.
-    if (old && (old->attributes & (Attr::ReadOnly | Attr::Hidden | Attr::System | Attr::Directory)))
+    if (!volume.folder(parentOf(path.components)))
+        throw FileError(ErrCode::PathNotFound, path.text());
+    // Windows refuses to replace a read-only, hidden or system file, or a folder.
+    if (const fat::DirEntry* old = volume.find(path);
+        old && (old->attributes & (Attr::ReadOnly | Attr::Hidden | Attr::System | Attr::Directory)))
         throw FileError(ErrCode::PathFileAccess, path.text());
-    // mtools makes every name anew when it writes, and cannot make a short name in code page
-    // 932 (it would become a long name of other characters), so such a file is left alone.
-    const auto nonAscii = [](const std::string& name) {
-        return std::any_of(name.begin(), name.end(),
-                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    };
-    if ((old && old->shortOnly && nonAscii(old->name)) || (!old && !isUtf8(path.components.back())))
-        throw ImageError(old ? ErrCode::PathFileAccess : ErrCode::BadFileName, path.text(),
-                         path.text() + " in " + imageHost_ +
-                             ": a short name in code page 932 cannot be written through mtools; "
-                             "give the file a long name on Windows first");
-    if (!old && hasPatternCharacter(path.components.back()))
-        throw FileError(ErrCode::BadFileName, path.text());
-    const std::string target = old ? old->mtoolsName : mtoolsText(path.components.back());
-    std::string temp;
-    for (int n = 0; temp.empty(); ++n) {
-        char name[24];
-        std::snprintf(name, sizeof name, "~TVR%04X.TMP", n);
-        bool taken = false;
-        for (const ImageEntry& e : f.entries) taken = taken || equalsIgnoringCase(e.name, name);
-        if (!taken) temp = name;
-    }
-    const std::string folderPath = mtoolsPath(dir);
-    const std::string prefix = folderPath == "::/" ? "::/" : folderPath + "/";
-    const std::string staged = mtools_.workDir() + "/staged";
-    {
-        std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        if (!out.flush()) throw FileError(ErrCode::DeviceIO, staged);
-    }
-    dropAll();
-    const auto copied = mtools_.run({"mcopy", {"-D", "o", staged, prefix + temp}});
-    ::unlink(staged.c_str());
-    const auto cleanUp = [&] { mtools_.run({"mdel", {prefix + temp}}); };
-    if (copied.status != 0) {
-        cleanUp();
-        fail(copied, "mcopy", path.text());
-    }
-    const auto moved = mtools_.run({"mmove", {"-D", "o", prefix + temp, prefix + target}});
-    if (moved.status != 0) {
-        cleanUp();
-        fail(moved, "mmove", path.text());
+    try {
+        volume.replace(path, data, fat::FatAttr::Archive, fat::dosTimeNow());
+    } catch (...) {
+        dropAll();
+        throw;
     }
 }
 
 void ImageDrive::kill(const DosPath& path) {
-    dropIfChanged();
-    const ImageEntry* e = find(path.components);
+    Hold hold(*this, true);
+    const fat::DirEntry* e = hold.volume().find(path);
     // Kill does not see hidden or system files, as on Windows.
     if (!e || (e->attributes & (Attr::Hidden | Attr::System)))
         throw FileError(ErrCode::FileNotFound, path.text());
     if (e->attributes & (Attr::Directory | Attr::ReadOnly))
         throw FileError(ErrCode::PathFileAccess, path.text());
-    checkNotInUse();
-    const std::string target = mtoolsPath(path.components);
-    dropAll();
-    const auto r = mtools_.run({"mdel", {target}});
-    if (r.status != 0) fail(r, "mdel", path.text());
+    try {
+        hold.volume().remove(path);
+    } catch (...) {
+        dropAll();
+        throw;
+    }
+}
+
+void ImageDrive::makeFolder(const DosPath& path) {
+    Hold hold(*this, true);
+    try {
+        hold.volume().makeFolder(path, fat::dosTimeNow());
+    } catch (...) {
+        dropAll();
+        throw;
+    }
 }
 
 unsigned ImageDrive::getAttr(const DosPath& path) {
-    dropIfChanged();
+    Hold hold(*this, false);
     if (path.components.empty()) return Attr::Directory;
-    const ImageEntry* e = find(path.components);
+    const fat::DirEntry* e = hold.volume().find(path);
     if (!e) throw FileError(ErrCode::FileNotFound, path.text());
-    return e->attributes;
+    return e->attributes & kKnownBits;
 }
 
 void ImageDrive::setAttrNormal(const DosPath& path) {
-    dropIfChanged();
-    if (!find(path.components)) throw FileError(ErrCode::FileNotFound, path.text());
-    checkNotInUse();
-    const std::string target = mtoolsPath(path.components);
-    dropAll();
-    const auto r = mtools_.run({"mattrib", {"-a", "-r", "-s", "-h", target}});
-    if (r.status != 0) fail(r, "mattrib", path.text());
+    Hold hold(*this, true);
+    if (!hold.volume().find(path)) throw FileError(ErrCode::FileNotFound, path.text());
+    try {
+        hold.volume().clearAttributes(path, fat::FatAttr::ReadOnly | fat::FatAttr::Hidden |
+                                                fat::FatAttr::System | fat::FatAttr::Archive);
+    } catch (...) {
+        dropAll();
+        throw;
+    }
 }
 
 bool ImageDrive::isFile(const DosPath& path) {
-    dropIfChanged();
-    const ImageEntry* e = find(path.components);
-    return e && !(e->attributes & Attr::Directory);
+    Hold hold(*this, false);
+    const fat::DirEntry* e = hold.volume().find(path);
+    return e && !e->isDirectory();
 }
 
 bool ImageDrive::isDirectory(const DosPath& path) {
-    dropIfChanged();
+    Hold hold(*this, false);
     if (path.components.empty()) return true;
-    const ImageEntry* e = find(path.components);
-    return e && (e->attributes & Attr::Directory);
+    const fat::DirEntry* e = hold.volume().find(path);
+    return e && e->isDirectory();
 }
 
 std::vector<std::string> ImageDrive::subDirectories(const DosPath& path) {
-    dropIfChanged();
-    const Folder& f = folder(path.components);
-    if (!f.exists) throw FileError(ErrCode::PathNotFound, path.text());
+    Hold hold(*this, false);
+    const fat::Directory* dir = hold.volume().folder(path.components);
+    if (!dir) throw FileError(ErrCode::PathNotFound, path.text());
     std::vector<std::string> names;
-    for (const ImageEntry& e : f.entries)
-        if ((e.attributes & Attr::Directory) && !(e.attributes & (Attr::Hidden | Attr::System)))
+    for (const fat::DirEntry& e : dir->entries)
+        if (e.nameable && e.isDirectory() && !(e.attributes & (Attr::Hidden | Attr::System)))
             names.push_back(e.name);
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return fat::foldLong(a) < fat::foldLong(b);
+    });
     return names;
 }
 
-std::string ImageDrive::hostFile(const DosPath& path) {
-    const std::string data = readAll(path);
-    const std::string host = mtools_.workDir() + "/file-" + std::to_string(hostFiles_++);
-    std::ofstream out(host, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (!out.flush()) throw FileError(ErrCode::DeviceIO, path.text());
-    return host;
+std::string ImageDrive::label() {
+    Hold hold(*this, false);
+    return hold.volume().label();
 }
 
 } // namespace tavirel

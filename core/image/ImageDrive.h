@@ -2,89 +2,116 @@
 
 #include "core/DosPath.h"
 #include "core/FileServices.h"
+#include "core/fat/FatVolume.h"
+#include "core/image/ImageHost.h"
 #include "core/image/ImageProbe.h"
-#include "core/image/Mtools.h"
-#include "core/image/MtoolsListing.h"
 
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace tavirel {
 
-// The file operations of one drive that is a FAT volume inside a disk image, done with mtools.
-// Paths are parsed DOS paths on this drive. mtools replaces read-only files and deletes hidden
-// or system ones without a word, so every rule about attributes is checked here first.
+// One drive that is a FAT volume inside a disk image, served by our own FAT engine. Paths are
+// parsed DOS paths on this drive. The rules Windows keeps about attributes are kept here:
+// read-only files are not replaced (75), hidden and system ones are not listed, replaced or
+// deleted.
 //
-// A folder's entries (names, attributes, sizes, cluster chains) are read once with three mtools
-// programs run side by side (mattrib, mdir, mshowfat); the first bytes of its files, which is
-// what a listing reads of each logo, are then read straight from those clusters of the image,
-// and the rest of a file with mtype when it is asked for. Every change goes through mtools.
-// Any write, and any change of the image file by another program, drops what was read.
+// Every use of the image holds a lock on it: inside a change (the router's beginChange and
+// endChange) an exclusive one, taken at the first use and kept until the change ends; outside
+// a change a shared one for a read and an exclusive one for a write, for that one use. A lock
+// another program holds refuses the use (70: the disk is in use by another program).
+//
+// What was read (the folders, the FAT) is kept from one use to the next and dropped when the
+// image's size or modification time has changed, or when it was written so recently that its
+// time cannot tell a later write from this one.
 class ImageDrive {
 public:
-    // Probes the image; an image that cannot be used throws an ImageError naming its format.
-    explicit ImageDrive(std::string imageHost);
+    // `changeDepth`: how deep the router is in changes (0: in none). The image is probed at
+    // once; one that cannot be used throws a FileError whose cause says why.
+    ImageDrive(std::string imageHost, ImageHost& host, const int& changeDepth);
+    ~ImageDrive();
+    ImageDrive(const ImageDrive&) = delete;
+    ImageDrive& operator=(const ImageDrive&) = delete;
 
     const std::string& imageHost() const { return imageHost_; }
-    const ImageVolume& volume() const { return volume_; }
-    // How many mtools programs this drive has started.
-    int mtoolsStarted() const { return mtools_.started(); }
-    int mtoolsRounds() const { return mtools_.rounds(); }
+    const ImageVolume& volume() const { return where_; }
+    // How often the volume was read afresh, and how many folders were read, so far.
+    int volumeLoads() const { return volumeLoads_; }
+    int folderReads() const;
 
     std::vector<std::string> Dir(const DosPath& pattern);
+    std::vector<FileHead> listHeads(const DosPath& dir, const std::string& pattern,
+                                    std::size_t headBytes, const std::string& skipPrefix,
+                                    const HeadFilter& wanted);
     std::string readAll(const DosPath& path);
     std::unique_ptr<BinaryFile> openForRead(const DosPath& path);
     std::unique_ptr<BinaryFile> openForWrite(const DosPath& path);
-    // Replaces or creates the file whole: the data goes to a new name in the same folder,
-    // which is then moved over the target; a failure removes the new name and leaves the old
-    // file as it was.
+    // Replaces or creates the file whole (FatVolume::replace); the old file stays whole until
+    // the new one has taken its place.
     void replace(const DosPath& path, const std::string& data);
     void kill(const DosPath& path);
+    // Makes a folder, as a tool that fills an image needs (the program itself makes none).
+    void makeFolder(const DosPath& path);
     unsigned getAttr(const DosPath& path);
     void setAttrNormal(const DosPath& path);
     bool isFile(const DosPath& path);
     bool isDirectory(const DosPath& path);
     std::vector<std::string> subDirectories(const DosPath& path);
-    // A copy of the file in a private host folder, for readers that need a host path.
-    std::string hostFile(const DosPath& path);
+    // The volume label, as its bytes; empty for none.
+    std::string label();
 
-    // Refuses (70) to change an image that another program holds a lock on, as QEMU does on
-    // the disks of a running machine.
-    void checkNotInUse() const;
+    // Holds the image for a few uses that belong together (a copy inside it), with the lock a
+    // write needs where `write` says so.
+    class Hold {
+    public:
+        Hold(ImageDrive& drive, bool write);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        fat::FatVolume& volume() { return *drive_.fat_; }
+
+    private:
+        ImageDrive& drive_;
+    };
+
+    // The outermost change ends: the lock taken in it is let go.
+    void endChange();
+
+    // What a file read through openForRead stands on: it is read again only while it is the
+    // same file.
+    struct Snapshot {
+        std::uint32_t firstCluster = 0;
+        std::uint32_t size = 0;
+    };
+    std::string readRange(const DosPath& path, const Snapshot& snapshot, std::uint64_t offset,
+                          std::size_t n);
+    void patch(const DosPath& path, const Snapshot& snapshot, std::uint64_t offset,
+               const void* data, std::size_t n);
 
 private:
-    struct Folder {
-        bool exists = false;
-        std::vector<ImageEntry> entries;
-        bool headsRead = false;
-        std::map<std::string, std::string> heads; // by name
-    };
-    using Key = std::string;
-
-    void dropIfChanged();
+    void acquire(bool write);
+    void release();
+    void refresh();
     void dropAll();
-    Folder& folder(const std::vector<std::string>& components);
-    // A folder from the results of its three listing programs (see folder()), or read now.
-    Folder readFolder(const Mtools::Result* results, const std::string& path) const;
-    Folder readFolder(const std::string& path) const;
-    const ImageEntry* find(const std::vector<std::string>& components);
-    std::string mtoolsPath(const std::vector<std::string>& components);
-    const ImageEntry& regularFile(const DosPath& path);
-    void readHeads(Folder& f);
-    [[noreturn]] void fail(const Mtools::Result& r, const std::string& program,
-                           const std::string& what) const;
-    static Key keyOf(const std::vector<std::string>& components);
+    const fat::DirEntry& regularFile(fat::FatVolume& volume, const DosPath& path);
+    const fat::DirEntry& sameFile(fat::FatVolume& volume, const DosPath& path,
+                                  const Snapshot& snapshot);
 
     std::string imageHost_;
-    ImageVolume volume_;
-    Mtools mtools_;
-    std::map<Key, Folder> folders_;
-    std::map<Key, std::shared_ptr<const std::string>> contents_;
-    struct stat seen_ {};
-    int hostFiles_ = 0;
+    ImageHost& host_;
+    const int& changeDepth_;
+    std::unique_ptr<ImageFile> file_;
+    std::optional<ImageFile::Lock> held_;
+    int uses_ = 0;
+    ImageVolume where_;
+    std::unique_ptr<fat::Window> window_;
+    std::unique_ptr<fat::FatVolume> fat_;
+    std::optional<FileStamp> seen_;
+    bool racy_ = true;
+    int volumeLoads_ = 0;
+    int folderReadsBefore_ = 0; // by volumes dropped since
 };
 
 } // namespace tavirel

@@ -1,14 +1,10 @@
 #include "core/image/ImageProbe.h"
 
 #include "core/FileError.h"
-#include "core/image/ImageError.h"
+#include "core/Wording.h"
 
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tavirel {
@@ -17,71 +13,79 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
+// clang-format off
+// Why an image cannot be a drive; %1 is the image file.
+const char* const kQcow2 = TAVIREL_TEXT("core",
+    "%1: qcow2 のイメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、"
+    "固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。");
+const char* const kVmdk = TAVIREL_TEXT("core",
+    "%1: VMDK のイメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、"
+    "固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。");
+const char* const kDynamicVhd = TAVIREL_TEXT("core",
+    "%1: 可変長または差分の VHD イメージは使えません。ドライブにできるのは FAT ファイルシステムの"
+    "入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。");
+const char* const kDynamicVdi = TAVIREL_TEXT("core",
+    "%1: 可変長の VDI イメージは使えません。ドライブにできるのは FAT ファイルシステムの入った "
+    "raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。");
+const char* const kNtfs = TAVIREL_TEXT("core",
+    "%1: NTFS のボリュームは使えません。FAT ファイルシステムのイメージだけがドライブになります。");
+const char* const kNothing = TAVIREL_TEXT("core",
+    "%1: FAT ファイルシステムもパーティションテーブルも見つかりません。ドライブにできるのは "
+    "FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです。");
+const char* const kOnlyNtfs = TAVIREL_TEXT("core",
+    "%1: パーティションテーブルには NTFS のパーティションがあるだけで、FAT のパーティションが"
+    "ありません。");
+const char* const kNoFatPartition = TAVIREL_TEXT("core",
+    "%1: パーティションテーブルに FAT のパーティションがありません。");
+const char* const kFatTypedNtfs = TAVIREL_TEXT("core",
+    "%1: FAT 型のパーティションに NTFS が入っています。");
+const char* const kNoFatInPartition = TAVIREL_TEXT("core",
+    "%1: FAT のパーティションに FAT ファイルシステムがありません。");
+const char* const kPartitionPastEnd = TAVIREL_TEXT("core",
+    "%1: パーティション %2 は %3 バイト目まであるはずですが、イメージには %4 バイトしかありません。"
+    "イメージが壊れているか、途中で切れています。");
+const char* const kContainerShort = TAVIREL_TEXT("core",
+    "%1: ヘッダーによればディスクは %2 バイトですが、イメージには %3 バイトしかありません。"
+    "イメージが壊れているか、途中で切れています。");
+// clang-format on
+
 std::uint32_t le16(const Bytes& b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8);
 }
 std::uint32_t le32(const Bytes& b, std::size_t at) {
     return le16(b, at) | (static_cast<std::uint32_t>(le16(b, at + 2)) << 16);
 }
+std::uint64_t le64(const Bytes& b, std::size_t at) {
+    return le32(b, at) | (static_cast<std::uint64_t>(le32(b, at + 4)) << 32);
+}
 std::uint32_t be32(const Bytes& b, std::size_t at) {
     return (static_cast<std::uint32_t>(b[at]) << 24) |
            (static_cast<std::uint32_t>(b[at + 1]) << 16) |
            (static_cast<std::uint32_t>(b[at + 2]) << 8) | static_cast<std::uint32_t>(b[at + 3]);
+}
+std::uint64_t be64(const Bytes& b, std::size_t at) {
+    return (static_cast<std::uint64_t>(be32(b, at)) << 32) | be32(b, at + 4);
 }
 bool startsWith(const Bytes& b, std::size_t at, const char* text) {
     const std::size_t n = std::strlen(text);
     return b.size() >= at + n && std::memcmp(b.data() + at, text, n) == 0;
 }
 
-class Image {
-public:
-    explicit Image(const std::string& host) : host_(host) {
-        fd_ = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd_ < 0) throwErrno(host);
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) {
-            const int err = errno;
-            ::close(fd_);
-            errno = err;
-            throwErrno(host);
-        }
-        if (!S_ISREG(st.st_mode)) {
-            ::close(fd_);
-            throw FileError(ErrCode::DeviceUnavailable, host);
-        }
-        size_ = static_cast<std::uint64_t>(st.st_size);
-    }
-    ~Image() { ::close(fd_); }
-    Image(const Image&) = delete;
-    Image& operator=(const Image&) = delete;
+// Bytes past the end read as zero, so a short file simply fails the checks.
+Bytes readAt(fat::Storage& file, std::uint64_t offset, std::size_t n) {
+    Bytes out(n, 0);
+    if (offset >= file.size()) return out;
+    const auto available =
+        static_cast<std::size_t>(std::min<std::uint64_t>(n, file.size() - offset));
+    file.read(offset, out.data(), available);
+    return out;
+}
 
-    std::uint64_t size() const { return size_; }
-    // Bytes past the end read as zero, so a short file simply fails the checks.
-    Bytes read(std::uint64_t offset, std::size_t n) const {
-        Bytes out(n, 0);
-        std::size_t done = 0;
-        while (done < n) {
-            const ssize_t r =
-                ::pread(fd_, out.data() + done, n - done, static_cast<off_t>(offset + done));
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) throwErrno(host_);
-            if (r == 0) break;
-            done += static_cast<std::size_t>(r);
-        }
-        return out;
-    }
-
-private:
-    std::string host_;
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
-};
-
-[[noreturn]] void refuse(const std::string& host, const std::string& why) {
-    throw ImageError(ErrCode::DiskNotReady, host,
-                     host + ": " + why +
-                         "; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT "
-                         "file system");
+[[noreturn]] void refuse(const std::string& name, const char* cause,
+                         std::vector<std::string> more = {}) {
+    std::vector<std::string> args{name};
+    args.insert(args.end(), more.begin(), more.end());
+    throw FileError(ErrCode::DiskNotReady, name, cause, std::move(args));
 }
 
 bool isPowerOfTwo(std::uint32_t v) {
@@ -100,39 +104,25 @@ bool hasFatLabel(const Bytes& s) {
     return startsWith(s, 54, "FAT") || startsWith(s, 82, "FAT");
 }
 
-void describeVolume(const Image& image, std::uint64_t offset, ImageVolume& volume) {
-    const Bytes s = image.read(offset, 512);
-    volume.offset = offset;
-    volume.bytesPerSector = le16(s, 11);
-    volume.sectorsPerCluster = s[13];
-    const std::uint32_t reserved = le16(s, 14);
-    const std::uint32_t fats = s[16];
-    const std::uint32_t rootEntries = le16(s, 17);
-    const std::uint32_t fatSectors = le16(s, 22) ? le16(s, 22) : le32(s, 36);
-    const std::uint32_t rootSectors =
-        (rootEntries * 32 + volume.bytesPerSector - 1) / volume.bytesPerSector;
-    volume.dataOffset =
-        offset + std::uint64_t{reserved + fats * fatSectors + rootSectors} * volume.bytesPerSector;
-}
-
 constexpr std::array<unsigned char, 6> kFatTypes{0x01, 0x04, 0x06, 0x0B, 0x0C, 0x0E};
 
-// The raw disk or volume that starts at `base`.
-ImageVolume probeRaw(const Image& image, const std::string& host, std::uint64_t base,
-                     std::string container) {
-    const Bytes first = image.read(base, 512);
+// The raw disk or volume in the container's data, `length` bytes from `base`.
+ImageVolume probeRaw(fat::Storage& file, const std::string& name, std::uint64_t base,
+                     std::uint64_t length, std::string container) {
+    const Bytes first = readAt(file, base, 512);
     ImageVolume volume;
-    if (startsWith(first, 3, "NTFS    ")) refuse(host, "an NTFS volume cannot be used");
+    if (startsWith(first, 3, "NTFS    ")) refuse(name, kNtfs);
     const bool tableSigned = first[510] == 0x55 && first[511] == 0xAA;
     // A volume boot sector with a FAT label is a floppy or partition image, even though the
     // bytes where an MBR keeps its table are then boot code.
     if (isFatBootSector(first) && (hasFatLabel(first) || !tableSigned || first[446] > 0x80)) {
         volume.description = (container.empty() ? "floppy or volume image" : container) +
                              ", FAT volume without a partition table";
-        describeVolume(image, base, volume);
+        volume.offset = base;
+        volume.length = length;
         return volume;
     }
-    if (!tableSigned) refuse(host, "no FAT file system or partition table was found");
+    if (!tableSigned) refuse(name, kNothing);
     int chosen = -1;
     bool sawNtfs = false;
     for (int i = 0; i < 4; ++i) {
@@ -141,53 +131,64 @@ ImageVolume probeRaw(const Image& image, const std::string& host, std::uint64_t 
         if (type == 0x07) sawNtfs = true;
         bool fat = false;
         for (const unsigned char t : kFatTypes) fat = fat || t == type;
-        if (!fat || le32(first, at + 8) == 0) continue;
+        if (!fat || le32(first, at + 8) == 0 || le32(first, at + 12) == 0) continue;
         // The active FAT partition is the one Windows 95 starts from; without one, the first.
         if (chosen < 0 || first[at] == 0x80) {
             if (chosen < 0 || first[446 + 16 * static_cast<std::size_t>(chosen)] != 0x80)
                 chosen = i;
         }
     }
-    if (chosen < 0)
-        refuse(host, sawNtfs ? "its partition table holds an NTFS partition and no FAT partition"
-                             : "its partition table holds no FAT partition");
+    if (chosen < 0) refuse(name, sawNtfs ? kOnlyNtfs : kNoFatPartition);
     const std::size_t at = 446 + 16 * static_cast<std::size_t>(chosen);
-    const std::uint64_t start = base + std::uint64_t{le32(first, at + 8)} * 512;
-    const Bytes boot = image.read(start, 512);
-    if (startsWith(boot, 3, "NTFS    ")) refuse(host, "its FAT-typed partition holds NTFS");
-    if (!isFatBootSector(boot)) refuse(host, "its FAT partition holds no FAT file system");
+    const std::uint64_t start = std::uint64_t{le32(first, at + 8)} * 512;
+    const std::uint64_t size = std::uint64_t{le32(first, at + 12)} * 512;
+    if (start + size > length)
+        refuse(name, kPartitionPastEnd,
+               {std::to_string(chosen + 1), std::to_string(start + size), std::to_string(length)});
+    const Bytes boot = readAt(file, base + start, 512);
+    if (startsWith(boot, 3, "NTFS    ")) refuse(name, kFatTypedNtfs);
+    if (!isFatBootSector(boot)) refuse(name, kNoFatInPartition);
     char type[8];
     std::snprintf(type, sizeof type, "%02X", first[at + 4]);
     volume.description = (container.empty() ? "raw image" : container) + ", MBR partition " +
                          std::to_string(chosen + 1) + " (type " + type + ")";
-    describeVolume(image, start, volume);
+    volume.offset = base + start;
+    volume.length = size;
     return volume;
 }
 
 } // namespace
 
-ImageVolume probeImage(const std::string& host) {
-    const Image image(host);
-    const Bytes head = image.read(0, 512);
-    if (startsWith(head, 0, "QFI\xfb")) refuse(host, "a qcow2 image cannot be used");
+ImageVolume probeImage(fat::Storage& file, const std::string& name) {
+    const std::uint64_t size = file.size();
+    const Bytes head = readAt(file, 0, 512);
+    if (startsWith(head, 0, "QFI\xfb")) refuse(name, kQcow2);
     if (startsWith(head, 0, "KDMV") || startsWith(head, 0, "# Disk DescriptorFile"))
-        refuse(host, "a VMDK image cannot be used");
-    if (startsWith(head, 0, "conectix")) refuse(host, "a dynamic VHD image cannot be used");
+        refuse(name, kVmdk);
+    if (startsWith(head, 0, "conectix")) refuse(name, kDynamicVhd);
     if (be32(head, 64) == 0x7F10DABE || le32(head, 64) == 0xBEDA107F) {
         // VirtualBox: type 1 allocates blocks as they are written, type 2 is one flat block.
-        const std::uint32_t type = le32(head, 76);
-        if (type != 2) refuse(host, "a dynamic VDI image cannot be used");
-        return probeRaw(image, host, le32(head, 344), "fixed VDI");
+        if (le32(head, 76) != 2) refuse(name, kDynamicVdi);
+        const std::uint64_t data = le32(head, 344);
+        const std::uint64_t disk = le64(head, 368);
+        const std::uint64_t held = data < size ? size - data : 0;
+        if (disk > held)
+            refuse(name, kContainerShort, {std::to_string(disk), std::to_string(held)});
+        return probeRaw(file, name, data, disk ? disk : held, "fixed VDI");
     }
-    if (image.size() >= 1024) {
-        const Bytes footer = image.read(image.size() - 512, 512);
+    if (size >= 1024) {
+        const Bytes footer = readAt(file, size - 512, 512);
         if (startsWith(footer, 0, "conectix")) {
-            const std::uint32_t type = be32(footer, 60);
-            if (type != 2) refuse(host, "a dynamic or differencing VHD image cannot be used");
-            return probeRaw(image, host, 0, "fixed VHD");
+            if (be32(footer, 60) != 2) refuse(name, kDynamicVhd);
+            // The data lies before the footer; its size is the footer's current size.
+            const std::uint64_t disk = be64(footer, 48);
+            const std::uint64_t held = size - 512;
+            if (disk > held)
+                refuse(name, kContainerShort, {std::to_string(disk), std::to_string(held)});
+            return probeRaw(file, name, 0, disk ? disk : held, "fixed VHD");
         }
     }
-    return probeRaw(image, host, 0, "");
+    return probeRaw(file, name, 0, size, "");
 }
 
 } // namespace tavirel

@@ -94,11 +94,8 @@ std::vector<DriveInfo> DriveTable::drives() const {
             n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : found;
         struct stat st {};
         const bool ready = ::stat(found.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        // A folder drive is labelled by the folder's own name.
-        std::string label = target;
-        while (label.size() > 1 && label.back() == '/') label.pop_back();
-        if (label != "/") label = baseOf(label);
-        drives.push_back({letter, std::move(target), ready, std::move(label)});
+        // A host folder has no volume label of its own; its path is the target.
+        drives.push_back({letter, std::move(target), ready, {}});
     }
     return drives;
 }

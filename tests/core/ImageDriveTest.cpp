@@ -1,11 +1,14 @@
 #include "core/DriveRouter.h"
 #include "core/FileError.h"
-#include "core/image/ImageError.h"
 #include "tests/support/DiskImages.h"
+#include "tests/support/NoPrograms.h"
 #include "tests/support/TempSystem.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tavirel::test {
@@ -107,6 +110,8 @@ TEST_F(ImageDriveTest, AListingReadsTheFolderOnceNotOnceAFile) {
     for (int i = 0; i < 60; ++i)
         images::copyIn(image, at, many / ("logo" + std::to_string(i) + ".bmp"),
                        "/MANY/logo" + std::to_string(i) + ".bmp");
+    // An image last written an hour ago: its time tells every later write from that one.
+    images::makeOld(image);
     // What the window does: the folder's names, then the header of each.
     const auto listAll = [&] {
         const auto names = files->Dir("C:\\MANY\\*.bmp");
@@ -120,32 +125,75 @@ TEST_F(ImageDriveTest, AListingReadsTheFolderOnceNotOnceAFile) {
     };
     ImageDrive* drive = files->imageDrive('C');
     ASSERT_NE(drive, nullptr);
-    const int before = drive->mtoolsStarted();
+    const int before = drive->folderReads();
     EXPECT_EQ(listAll(), 60u);
-    // mattrib, mdir and mshowfat for the folder, and for each folder above it.
-    EXPECT_LE(drive->mtoolsStarted() - before, 6);
-    const int listed = drive->mtoolsStarted();
+    // The root and MANY, each read once whatever the number of files.
+    EXPECT_EQ(drive->folderReads() - before, 2);
+    const int listed = drive->folderReads();
+    const int loads = drive->volumeLoads();
     EXPECT_EQ(listAll(), 60u);
-    EXPECT_EQ(drive->mtoolsStarted(), listed) << "read again from what the listing kept";
-    // A write drops what was read: the next listing sees the new file.
+    EXPECT_EQ(drive->folderReads(), listed) << "read again from what the listing kept";
+    EXPECT_EQ(drive->volumeLoads(), loads);
+    // The same listing, and a change, start no program.
+    EXPECT_TRUE(withoutPrograms([&] {
+        DriveRouter fresh(world.files(), world.program().string());
+        ChangeScope change(fresh);
+        fresh.FileCopy("C:\\MANY\\logo1.bmp", "C:\\MANY\\copy.bmp");
+        fresh.Kill("C:\\MANY\\copy.bmp");
+        return fresh.ListHeads("C:\\MANY\\", "*.bmp", 54, "_Dmy").size() == 60 &&
+               fresh.Dir("C:\\MANY\\*.bmp").size() == 60;
+    }));
+    // A write drops nothing that is still true: the next listing sees the new file.
     TempSystem::bitmap(d / "new.bmp", logoBitmap(320, 60 % 5));
     files->FileCopy("D:\\new.bmp", "C:\\MANY\\logo60.bmp");
     EXPECT_EQ(listAll(), 61u);
+    EXPECT_EQ(images::readOut(image, at, "/MANY/logo60.bmp"), encodeBitmap(logoBitmap(320, 0)));
+    EXPECT_EQ(clean(), "clean");
 }
 
-// A folder deep down is listed with the folders above it in one round of programs; a folder
-// that mtools knows by its short name, and a "folder" that is a file, are still told right.
+// What another program changes in the image after a listing is seen at the next one: what was
+// read is dropped when the image's size or time changed.
+TEST_F(ImageDriveTest, AnImageChangedOnTheHostIsListedAnew) {
+    images::makeOld(image);
+    EXPECT_EQ(files->Dir("C:\\LOGOS\\*.BMP"),
+              (std::vector<std::string>{"sunrise.bmp", "Locked.bmp"}));
+    ImageDrive* drive = files->imageDrive('C');
+    ASSERT_NE(drive, nullptr);
+    const int loads = drive->volumeLoads();
+    EXPECT_EQ(files->Dir("C:\\LOGOS\\*.BMP").size(), 2u);
+    EXPECT_EQ(drive->volumeLoads(), loads) << "an unchanged image is not read again";
+    // An emulator (here mtools) adds a logo and rewrites another.
+    TempSystem::bitmap(d / "dusk.bmp", logoBitmap(320, 9));
+    images::copyIn(image, at, d / "dusk.bmp", "/LOGOS/dusk.bmp");
+    images::copyIn(image, at, d / "dusk.bmp", "/LOGOS/sunrise.bmp");
+    images::makeOld(image); // the size stays; only the time tells
+    EXPECT_EQ(files->Dir("C:\\LOGOS\\*.BMP"),
+              (std::vector<std::string>{"sunrise.bmp", "Locked.bmp", "dusk.bmp"}));
+    std::vector<std::uint8_t> head(54);
+    files->OpenForRead("C:\\LOGOS\\sunrise.bmp")->readAt(0, head.data(), head.size());
+    const auto expected = encodeBitmap(logoBitmap(320, 9));
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), expected.begin()));
+    EXPECT_GT(drive->volumeLoads(), loads);
+}
+
+// A folder deep down is found with one read of each folder on its way; a folder known by its
+// short name, and a "folder" that is a file, are still told right.
 TEST_F(ImageDriveTest, AFolderDeepDownIsListedInOneRound) {
     const fs::path tree = world.root() / "deep";
     TempSystem::writeText(tree / "A" / "B" / "f.bmp", "f");
     TempSystem::writeText(tree / "A" / "B[1]" / "g.bmp", "g");
+    TempSystem::writeText(tree / "Long Folder Name" / "h.bmp", "h");
     images::copyTree(image, at, tree);
+    images::makeOld(image);
     ImageDrive* drive = files->imageDrive('C');
     ASSERT_NE(drive, nullptr);
-    const int before = drive->mtoolsRounds();
+    files->Dir("C:\\*.*");
+    const int before = drive->folderReads();
     EXPECT_EQ(files->Dir("C:\\A\\B\\*.bmp"), std::vector<std::string>{"f.bmp"});
-    EXPECT_EQ(drive->mtoolsRounds() - before, 1);
+    EXPECT_EQ(drive->folderReads() - before, 2) << "A and B, the root known already";
     EXPECT_EQ(files->Dir("C:\\A\\B[1]\\*.bmp"), std::vector<std::string>{"g.bmp"});
+    EXPECT_EQ(files->Dir("C:\\LONGFO~1\\*.bmp"), std::vector<std::string>{"h.bmp"});
+    EXPECT_EQ(files->Dir("C:\\long folder name\\*.bmp"), std::vector<std::string>{"h.bmp"});
     EXPECT_TRUE(files->Dir("C:\\A\\B\\f.bmp\\*.bmp").empty());
     EXPECT_TRUE(files->Dir("C:\\NONE\\B\\*.bmp").empty());
 }
@@ -259,8 +307,7 @@ TEST_F(ImageDriveTest, AFailedWriteLeavesTheOldFileAndACleanImage) {
     TempSystem::writeBytes(d / "filler", std::vector<std::uint8_t>(1200000, 1));
     images::copyIn(floppy, 0, d / "filler", "/FILLER");
     TempSystem::bitmap(d / "new.sys", logoBitmap(320, 5));
-    const int code = codeOf([&] { files->FileCopy("D:\\new.sys", "A:\\LOGO.SYS"); });
-    EXPECT_TRUE(code == ErrCode::DiskFull || code == ErrCode::DeviceIO) << code;
+    EXPECT_EQ(codeOf([&] { files->FileCopy("D:\\new.sys", "A:\\LOGO.SYS"); }), ErrCode::DiskFull);
     EXPECT_EQ(images::readOut(floppy, 0, "/LOGO.SYS"), encodeBitmap(logoBitmap(320)));
     EXPECT_EQ(images::listing(floppy, 0, "/").find("~TVR"), std::string::npos);
     std::string report;
@@ -281,22 +328,27 @@ TEST_F(ImageDriveTest, ShiftJisNamesKeepTheirBytes) {
     EXPECT_EQ(files->ReadTextLines("C:\\LOGOS\\" + sjisName), std::vector<std::string>{"sjis"});
     files->FileCopy("C:\\LOGOS\\" + sjisName, "C:\\WINDOWS\\LOGOS.SYS");
     EXPECT_EQ(inImage("/WINDOWS/LOGOS.SYS"), bytesOf("sjis"));
-    // mtools would write the name anew as a long name of code page 850 characters: refused.
-    EXPECT_EQ(codeOf([&] { files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\LOGOS\\" + sjisName); }),
-              ErrCode::PathFileAccess);
-    EXPECT_EQ(codeOf([&] { files->OpenForWrite("C:\\LOGOS\\" + sjisName)->writeAt(0, "x", 1); }),
-              ErrCode::PathFileAccess);
-    EXPECT_EQ(codeOf([&] { files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\LOGOS\\\x83\x65.BMP"); }),
-              ErrCode::BadFileName);
+    // The short name is rewritten as it stands, its bytes kept.
+    files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\LOGOS\\" + sjisName);
+    EXPECT_EQ(inImage("/LOGOS/テスト.BMP"), encodeBitmap(logoBitmap(320, 32)));
     EXPECT_EQ(files->Dir("C:\\LOGOS\\*.bmp"), names);
+    files->OpenForWrite("C:\\LOGOS\\" + sjisName)->writeAt(0, "x", 1);
+    auto patched = encodeBitmap(logoBitmap(320, 32));
+    patched[0] = 'x';
+    EXPECT_EQ(inImage("/LOGOS/テスト.BMP"), patched);
+    // A new file named in code page 932 gets that short name and nothing else.
+    files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\LOGOS\\\x83\x65.BMP");
+    EXPECT_EQ(inImage("/LOGOS/テ.BMP"), encodeBitmap(logoBitmap(320, 32)));
+    const auto after = files->Dir("C:\\LOGOS\\*.bmp");
+    EXPECT_NE(std::find(after.begin(), after.end(), "\x83\x65.BMP"), after.end());
     files->FileCopy("C:\\LOGOS\\" + sjisName, "D:\\copy.bmp");
-    EXPECT_EQ(TempSystem::readText(d / "copy.bmp"), "sjis");
+    EXPECT_EQ(TempSystem::readBytes(d / "copy.bmp"), patched);
     EXPECT_EQ(files->GetAttr("C:\\LOGOS\\" + sjisName), Attr::Archive);
     EXPECT_EQ(clean(), "clean");
 }
 
-TEST_F(ImageDriveTest, BracketsInANameAreNoPatternForMtools) {
-    // mtools would read "a[12].bmp" as a pattern naming a1.bmp and a2.bmp.
+TEST_F(ImageDriveTest, BracketsInANameAreNoPattern) {
+    // A pattern reader would take "a[12].bmp" for a1.bmp and a2.bmp.
     for (const char* name : {"a1.bmp", "a2.bmp", "a[12].bmp"}) {
         TempSystem::writeText(d / name, name);
         images::copyIn(image, at, d / name, std::string("/LOGOS/") + name);
@@ -309,8 +361,9 @@ TEST_F(ImageDriveTest, BracketsInANameAreNoPatternForMtools) {
     const auto names = files->Dir("C:\\LOGOS\\a*.bmp");
     EXPECT_EQ(names, (std::vector<std::string>{"a1.bmp", "a2.bmp"}));
     EXPECT_EQ(inImage("/LOGOS/a1.bmp"), bytesOf("a1.bmp"));
-    EXPECT_EQ(codeOf([&] { files->FileCopy("D:\\a1.bmp", "C:\\LOGOS\\b[1].bmp"); }),
-              ErrCode::BadFileName);
+    files->FileCopy("D:\\a1.bmp", "C:\\LOGOS\\b[1].bmp");
+    EXPECT_EQ(files->ReadTextLines("C:\\LOGOS\\B[1].BMP"), std::vector<std::string>{"a1.bmp"});
+    EXPECT_NE(images::listing(image, at, "/LOGOS").find("b[1].bmp"), std::string::npos);
     EXPECT_EQ(clean(), "clean");
 }
 
@@ -324,22 +377,62 @@ TEST_F(ImageDriveTest, RefusesToWriteAnImageAnEmulatorHoldsOpen) {
     lock.l_start = 100;
     lock.l_len = 1;
     ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
-    const auto before = inImage("/WINDOWS/LOGOW.SYS");
-    std::string message;
+    const auto before = TempSystem::readBytes(image);
+    std::string cause;
     try {
         files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\WINDOWS\\LOGOW.SYS");
-    } catch (const ImageError& e) {
+        ADD_FAILURE() << "written while the emulator holds the disk";
+    } catch (const FileError& e) {
         EXPECT_EQ(e.code(), ErrCode::PermissionDenied);
-        message = e.what();
+        cause = e.causeText();
     }
-    EXPECT_NE(message.find("in use by another program"), std::string::npos) << message;
+    EXPECT_NE(cause.find(image.string() + " は他のプログラムが使っています。"), std::string::npos)
+        << cause;
+    EXPECT_NE(cause.find("先にエミュレーターを終了してください"), std::string::npos) << cause;
     EXPECT_EQ(codeOf([&] { files->Kill("C:\\LOGOS\\notes.txt"); }), ErrCode::PermissionDenied);
-    EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), before);
+    EXPECT_EQ(codeOf([&] { files->SetAttrNormal("C:\\LOGOS\\Locked.bmp"); }),
+              ErrCode::PermissionDenied);
+    EXPECT_TRUE(TempSystem::readBytes(image) == before) << "not a byte changed";
     // Reading is still allowed while the emulator runs.
     EXPECT_EQ(files->Dir("C:\\LOGOS\\*.bmp").size(), 2u);
     ::close(fd);
     files->FileCopy("C:\\LOGOS\\sunrise.bmp", "C:\\WINDOWS\\LOGOW.SYS");
     EXPECT_EQ(inImage("/WINDOWS/LOGOW.SYS"), encodeBitmap(logoBitmap(320, 32)));
+    EXPECT_EQ(clean(), "clean");
+}
+
+// A FIFO where an image should be is refused at once: nothing waits for a writer that never
+// comes, neither a --drive, nor a drives/ entry, nor a FIFO put in place of a mapped image.
+TEST_F(ImageDriveTest, AFifoInPlaceOfAnImageIsRefusedAtOnce) {
+    const fs::path fifo = world.root() / "fifo.img";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, world.program() / "drives" / "f");
+    const fs::path swapped = world.root() / "swapped.img";
+    fs::copy_file(image, swapped);
+    files->mapDrive('G', swapped.string());
+    fs::remove(swapped);
+    ASSERT_EQ(::mkfifo(swapped.c_str(), 0600), 0);
+    // In a child, so that a hang shows as a failure instead of a test that never ends.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        bool ok =
+            codeOf([&] { files->mapDrive('E', fifo.string()); }) == ErrCode::DeviceUnavailable;
+        const auto drives = files->Drives();
+        for (const DriveInfo& drive : drives) ok = ok && !(drive.letter == 'F' && drive.ready);
+        ok = ok && codeOf([&] { files->Dir("F:\\*.*"); }) == ErrCode::DiskNotReady;
+        ok = ok && codeOf([&] { files->Dir("G:\\*.*"); }) == ErrCode::DeviceUnavailable;
+        ok = ok && codeOf([&] { files->WriteTextLines("G:\\A.TXT", {"a"}); }) ==
+                       ErrCode::DeviceUnavailable;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = -1;
+    for (int i = 0; i < 500 && ::waitpid(child, &status, WNOHANG) == 0; ++i) ::usleep(10000);
+    if (!WIFEXITED(status)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "a FIFO kept the drive waiting";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(ImageDriveTest, DriveOptionMapsFoldersAndImagesForThisRun) {
@@ -356,17 +449,19 @@ TEST_F(ImageDriveTest, DriveOptionMapsFoldersAndImagesForThisRun) {
     const auto messageOf = [&](const std::string& path) {
         try {
             files->mapDrive('G', path);
-        } catch (const ImageError& e) {
-            return std::string(e.what());
+        } catch (const FileError& e) {
+            return e.causeText();
         }
         return std::string();
     };
-    EXPECT_NE(messageOf((world.root() / "missing").string()).find("no such folder or file"),
+    EXPECT_NE(messageOf((world.root() / "missing").string())
+                  .find("そのようなフォルダーもファイルもありません"),
               std::string::npos);
     TempSystem::writeText(world.root() / "x.qcow2",
                           std::string("QFI\xfb") + std::string(600, '\0'));
     EXPECT_NE(messageOf((world.root() / "x.qcow2").string()).find("qcow2"), std::string::npos);
-    EXPECT_NE(messageOf("/dev/null").find("neither a folder nor a disk image"), std::string::npos);
+    EXPECT_NE(messageOf("/dev/null").find("フォルダーでもディスクイメージのファイルでもありません"),
+              std::string::npos);
 }
 
 } // namespace

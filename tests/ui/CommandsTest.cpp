@@ -11,8 +11,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace tavirel::test {
 namespace {
@@ -652,6 +655,33 @@ TEST_F(CommandsTest, AnImageDriveWorksAsAFolderDrive) {
     EXPECT_EQ(logo.width, 320);
     EXPECT_EQ(logo.clrImportant, 248);
     EXPECT_TRUE(images::fsckClean(image, 0));
+}
+
+// A command on an image another program holds says why on stderr, and changes nothing.
+TEST_F(CommandsTest, AnImageInUseIsRefusedWithTheReason) {
+    const fs::path image = images::floppy(world.root() / "win95.img");
+    images::makeDir(image, 0, "/WINDOWS");
+    images::copyIn(image, 0, wait, "/WINDOWS/LOGOW.SYS");
+    images::copyIn(image, 0, a, "/A.BMP");
+    images::copyIn(image, 0, start, "/LOGO.SYS");
+    fs::remove(start); // the image is the one Windows 95 disk
+    const QString drive = "E=" + QString::fromStdString(image.string());
+    const auto before = TempSystem::readBytes(image);
+    const int fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // A reader's lock: the image is read as before, and refused only where it is written.
+    ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
+    const ProgramRun setCount = run({"set-count", "E:\\A.BMP", "3", "--drive", drive});
+    const ProgramRun install = run({"install", "--drive", drive, "--start", "E:\\A.BMP"});
+    ::close(fd);
+    for (const ProgramRun* r : {&setCount, &install}) {
+        EXPECT_EQ(r->code, 1) << r->err;
+        EXPECT_TRUE(has(r->err, image.string() +
+                                    " is in use by another program (close the emulator first)"))
+            << r->err;
+        EXPECT_TRUE(has(r->err, "(error 70)")) << r->err;
+    }
+    EXPECT_TRUE(TempSystem::readBytes(image) == before) << "nothing written";
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <fcntl.h>
 #include <map>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace tavirel::test {
 namespace {
@@ -131,6 +134,75 @@ TEST_F(ImageDriveUiTest, ASessionOnAnImageDriveMatchesTheSameOnAFolderDrive) {
     EXPECT_TRUE(images::fsckClean(image, at, &report)) << report;
     // The frames and nothing else went beside the program.
     EXPECT_TRUE(images::listing(image, at, "/").find("_Dmy") == std::string::npos);
+}
+
+// The drive list shows each image drive by the label of its FAT volume, and a volume without
+// one by its letter alone, as Windows 95 did.
+TEST_F(ImageDriveUiTest, TheDriveListShowsTheLabelOfEachImagesVolume) {
+    TempSystem world;
+    const fs::path tree = world.root() / "tree";
+    makeTree(tree);
+    const fs::path labelled =
+        images::volume(world.root() / "win95.img", 16, 20 * 1024, {"-n", "TAVIREL"});
+    images::copyTree(labelled, 0, tree);
+    const fs::path plain = images::floppy(world.root() / "plain.img");
+    fs::create_symlink(labelled, world.program() / "drives" / "c");
+    settings(world);
+    DriveRouter router(world.files(), world.program().string());
+    router.mapDrive('E', plain.string());
+    Module1 m;
+    ScriptedDialogs dialogs;
+    frmMAIN window(router, m, dialogs);
+    window.Form_Load();
+    auto* drives = window.findChild<QComboBox*>("drvPATH");
+    ASSERT_NE(drives, nullptr);
+    QStringList shown;
+    for (int i = 0; i < drives->count(); ++i) shown << drives->itemText(i);
+    EXPECT_TRUE(shown.contains("c: [TAVIREL]")) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains("e:")) << shown.join(", ").toStdString();
+    // The image file is one hover away.
+    const int c = drives->findData(QChar('C'));
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(drives->itemData(c, Qt::ToolTipRole).toString().toStdString(), labelled.string());
+}
+
+// Apply on an image another program holds: the window says why, not just the error's number,
+// and nothing is written.
+TEST_F(ImageDriveUiTest, ALockRefusalSaysThatAnotherProgramHoldsTheDisk) {
+    TempSystem world;
+    const fs::path tree = world.root() / "tree";
+    makeTree(tree);
+    const fs::path image = images::mbrDisk(world.root() / "win95.img", 16);
+    images::copyTree(image, images::kPartitionOffset, tree);
+    fs::create_symlink(image, world.program() / "drives" / "c");
+    settings(world);
+    DriveRouter router(world.files(), world.program().string());
+    Module1 m;
+    ScriptedDialogs dialogs;
+    frmMAIN window(router, m, dialogs);
+    window.Form_Load();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* list = window.findChild<QListWidget*>("lstFILE");
+    const auto items = list->findItems("still.bmp", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    list->setCurrentItem(items.front());
+    QTest::mouseClick(window.findChild<QPushButton*>("cmdSET_1"), Qt::LeftButton);
+    const auto before = TempSystem::readBytes(image);
+    const int fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    dialogs.shown.clear();
+    QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    ::close(fd);
+    std::string said;
+    for (const std::string& text : dialogs.shown) said += text + "\n";
+    EXPECT_NE(said.find("ErrCode=70"), std::string::npos) << said;
+    EXPECT_NE(said.find(image.string() + " は他のプログラムが使っています。"
+                                         "先にエミュレーターを終了してください。"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(TempSystem::readBytes(image) == before) << "nothing written";
 }
 
 } // namespace

@@ -246,15 +246,17 @@ TEST_F(UserFaultsTest, TheDirectoryListSortsSubdirectoriesIgnoringCase) {
     EXPECT_EQ(shown, (QStringList{"c:\\", "LOGOS", "a", "b", "B2", "C"}));
 }
 
-TEST_F(UserFaultsTest, TheDriveListShowsShortNamesAndTheWholePathOnHover) {
+// A host folder has no volume label: its drive shows the letter alone, as Windows 95 shows a
+// drive without a label, and its folder on hover.
+TEST_F(UserFaultsTest, TheDriveListShowsLabelsOnlyAndTheWholePathOnHover) {
     world.danglingDrive('D');
     start();
     auto* drives = find<QComboBox>("drvPATH");
     ASSERT_EQ(drives->count(), 3);
-    EXPECT_EQ(drives->itemText(0), "c: [drive_C]");
+    EXPECT_EQ(drives->itemText(0), "c:");
     EXPECT_EQ(drives->itemData(0, Qt::ToolTipRole).toString().toStdString(), c.string());
     EXPECT_EQ(drives->itemText(1), "d: (準備ができていません)");
-    EXPECT_EQ(drives->itemText(2), "z: [/]");
+    EXPECT_EQ(drives->itemText(2), "z:");
     drives->setCurrentIndex(0);
     EXPECT_EQ(drives->toolTip().toStdString(), c.string());
 }

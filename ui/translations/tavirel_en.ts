@@ -128,6 +128,122 @@ Choose the folder or the disk image that holds Windows 95.</translation>
 To show the logos, change that line to &quot;Logo=1&quot;.</translation>
     </message>
     <message>
+        <source>%1: そのようなフォルダーもファイルもありません。</source>
+        <translation>%1: no such folder or file</translation>
+    </message>
+    <message>
+        <source>%1: フォルダーでもディスクイメージのファイルでもありません。</source>
+        <translation>%1: neither a folder nor a disk image file</translation>
+    </message>
+    <message>
+        <source>%1: FAT のブートセクタが正しくありません（%2）。ディスクを検査してください。</source>
+        <translation>%1: the FAT boot sector is not valid (%2); check the disk</translation>
+    </message>
+    <message>
+        <source>%1: FAT ボリュームは %2 バイトあるはずですが、入れ物には %3 バイトしかありません。イメージが壊れているか、途中で切れています。</source>
+        <translation>%1: the FAT volume says it is %2 bytes, but what holds it has only %3; the image is damaged or truncated</translation>
+    </message>
+    <message>
+        <source>%1 の FAT の写しが一致しません。ディスクを検査してください（ScanDisk）。</source>
+        <translation>the two copies of the FAT of %1 differ; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 のルートフォルダーに空きがありません。</source>
+        <translation>the root folder of %1 is full</translation>
+    </message>
+    <message>
+        <source>%1: ボリュームの外を読み書きしようとしました。ディスクを検査してください。</source>
+        <translation>%1: a read or write outside the volume was stopped; check the disk</translation>
+    </message>
+    <message>
+        <source>%1 のクラスタが %2 のクラスタと重なっています（交差リンク）。ディスクを検査してください（ScanDisk）。</source>
+        <translation>%1 is cross-linked with %2 (they share clusters); nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 のクラスタチェーンが輪になっています。ディスクを検査してください（ScanDisk）。</source>
+        <translation>the cluster chain of %1 loops; nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 のクラスタチェーンがボリュームの外を指しています。ディスクを検査してください（ScanDisk）。</source>
+        <translation>the cluster chain of %1 points outside the volume; nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 のクラスタチェーンが空きクラスタか不良クラスタに入っています。ディスクを検査してください（ScanDisk）。</source>
+        <translation>the cluster chain of %1 runs into a free or bad cluster; nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 のクラスタチェーンがファイルのサイズより短くなっています。ディスクを検査してください（ScanDisk）。</source>
+        <translation>the cluster chain of %1 is shorter than its size; nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 のクラスタチェーンがファイルのサイズより長くなっています。ディスクを検査してください（ScanDisk）。</source>
+        <translation>the cluster chain of %1 is longer than its size; nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
+    </message>
+    <message>
+        <source>%1 は他のプログラムが使っています。先にエミュレーターを終了してください。</source>
+        <translation>%1 is in use by another program (close the emulator first)</translation>
+    </message>
+    <message>
+        <source>%1 に書き込めません（書き込みの許されていないファイルです）。</source>
+        <translation>%1 cannot be written (the file does not allow writing)</translation>
+    </message>
+    <message>
+        <source>%1 が読み書きの途中で他のプログラムに変えられました。</source>
+        <translation>%1 was changed by another program while it was being read or written</translation>
+    </message>
+    <message>
+        <source>%1: qcow2 のイメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。</source>
+        <translation>%1: a qcow2 image cannot be used; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system (qemu-img convert -O raw makes one)</translation>
+    </message>
+    <message>
+        <source>%1: VMDK のイメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。</source>
+        <translation>%1: a VMDK image cannot be used; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system (qemu-img convert -O raw makes one)</translation>
+    </message>
+    <message>
+        <source>%1: 可変長または差分の VHD イメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。</source>
+        <translation>%1: a dynamic or differencing VHD image cannot be used; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system (qemu-img convert -O raw makes one)</translation>
+    </message>
+    <message>
+        <source>%1: 可変長の VDI イメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。</source>
+        <translation>%1: a dynamic VDI image cannot be used; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system (qemu-img convert -O raw makes one)</translation>
+    </message>
+    <message>
+        <source>%1: NTFS のボリュームは使えません。FAT ファイルシステムのイメージだけがドライブになります。</source>
+        <translation>%1: an NTFS volume cannot be used; only an image with a FAT file system can be a drive</translation>
+    </message>
+    <message>
+        <source>%1: FAT ファイルシステムもパーティションテーブルも見つかりません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです。</source>
+        <translation>%1: no FAT file system or partition table was found; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system</translation>
+    </message>
+    <message>
+        <source>%1: パーティションテーブルには NTFS のパーティションがあるだけで、FAT のパーティションがありません。</source>
+        <translation>%1: its partition table holds an NTFS partition and no FAT partition</translation>
+    </message>
+    <message>
+        <source>%1: パーティションテーブルに FAT のパーティションがありません。</source>
+        <translation>%1: its partition table holds no FAT partition</translation>
+    </message>
+    <message>
+        <source>%1: FAT 型のパーティションに NTFS が入っています。</source>
+        <translation>%1: its FAT-typed partition holds NTFS</translation>
+    </message>
+    <message>
+        <source>%1: FAT のパーティションに FAT ファイルシステムがありません。</source>
+        <translation>%1: its FAT partition holds no FAT file system</translation>
+    </message>
+    <message>
+        <source>%1: パーティション %2 は %3 バイト目まであるはずですが、イメージには %4 バイトしかありません。イメージが壊れているか、途中で切れています。</source>
+        <translation>%1: partition %2 ends at byte %3, but the image holds only %4; the image is damaged or truncated</translation>
+    </message>
+    <message>
+        <source>%1: ヘッダーによればディスクは %2 バイトですが、イメージには %3 バイトしかありません。イメージが壊れているか、途中で切れています。</source>
+        <translation>%1: its header says the disk is %2 bytes, but the image holds only %3; the image is damaged or truncated</translation>
+    </message>
+    <message>
+        <source>%1: Windows ではフォルダーをドライブにできません。ディスクイメージを指定してください。</source>
+        <translation>%1: on Windows a folder cannot be a drive; give a disk image</translation>
+    </message>
+    <message>
         <source>Windows 95 のディスクがないため、ロゴを変更できません。
 Windows 95 のディスクを選んで、もう一度起動してください。</source>
         <translation>There is no Windows 95 disk, so no logo can be changed.
