@@ -7,16 +7,39 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
+
 namespace tavirel {
 
+QStringList programArguments(int argc, char* argv[]) {
+    QStringList arguments;
+#ifdef _WIN32
+    int count = 0;
+    if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) arguments << QString::fromWCharArray(wide[i]);
+        ::LocalFree(wide);
+        return arguments;
+    }
+#endif
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files) {
-    CommandLineOutcome outcome;
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return handleCommandLine(arguments, files);
+}
+
+CommandLineOutcome handleCommandLine(const QStringList& arguments, DriveRouter& files) {
+    CommandLineOutcome outcome;
     QCoreApplication::setApplicationName("tavirel");
     QCoreApplication::setApplicationVersion(TAVIREL_VERSION);
 
@@ -92,8 +115,7 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
         if (!match.hasMatch())
             return usage("--drive " + value +
                          ": expected a drive letter, \"=\" and a path, as C=/mnt/win95");
-        // The path keeps the bytes it was given, whatever the locale.
-        const std::string path = QFile::encodeName(match.captured(2)).toStdString();
+        const std::string path = hostPathArgument(match.captured(2));
         try {
             files.mapDrive(match.captured(1).toUpper().front().toLatin1(), path);
         } catch (const FileError& e) {
@@ -102,12 +124,11 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
                                QString::number(e.code()) + ")\n");
         }
     }
-    for (const QString& argument : positionals)
-        outcome.command.push_back(argument.toLocal8Bit().toStdString());
+    outcome.command = positionals;
     // A --target before the command's name is the command's, as if it stood after it.
     for (const QString& value : parser.values(target)) {
-        outcome.command.insert(outcome.command.begin() + 1, "--target");
-        outcome.command.insert(outcome.command.begin() + 2, value.toStdString());
+        outcome.command.insert(1, "--target");
+        outcome.command.insert(2, value);
     }
     // The program starts anyway: a drive that cannot be used is shown as not ready.
     for (const std::string& problem : files.unusableImages(inEnglish))

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QStringList>
 #include <string>
-#include <vector>
 
 namespace tavirel {
 
@@ -15,10 +15,14 @@ struct CommandLineOutcome {
     std::string err;   // text for standard error
     // A subcommand to run instead of the window: its name, then the arguments that followed
     // it, as given. Empty: the window starts.
-    std::vector<std::string> command;
+    QStringList command;
 };
 
-// Parses the arguments (argv without changes; the first is the program) with Qt's parser:
+// The program's arguments, the program first: on Windows as the system holds them, in UTF-16
+// (the narrow argv has only what the ANSI code page can spell), elsewhere argv as it is.
+QStringList programArguments(int argc, char* argv[]);
+
+// Parses the arguments (as given; the first is the program) with Qt's parser:
 // --help, --version, --lang ja|en, and --drive LETTER=PATH (repeatable), which maps a drive to
 // a folder or a disk image for this run, without touching drives/. Each mapping is checked at
 // once, so a path that cannot be used stops the program with a message before any window
@@ -26,6 +30,8 @@ struct CommandLineOutcome {
 // subcommand (app/commands/Commands.h) ends the parsing: it and what follows go to the
 // subcommand, whose own parser takes --drive and --target there too; a --target before it is
 // handed on to it. The window takes no --target.
+CommandLineOutcome handleCommandLine(const QStringList& arguments, DriveRouter& files);
+// The same for argv, as the C library gives it.
 CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files);
 
 } // namespace tavirel

@@ -1,4 +1,8 @@
+#include "app/CommandLine.h"
+#include "app/Console.h"
 #include "app/DisplayGuard.h"
+#include "app/commands/Commands.h"
+#include "core/DriveRouter.h"
 #include "core/Module1.h"
 #include "core/SystemFileServices.h"
 #include "ui/Dialogs.h"
@@ -10,28 +14,26 @@
 #include <cstdio>
 #include <optional>
 
-#ifndef _WIN32
-#include "app/CommandLine.h"
-#include "app/commands/Commands.h"
-#include "core/DriveRouter.h"
-#endif
-
 int main(int argc, char* argv[]) {
     const bool ownStyle = tavirel::userChoseStyle(argc, argv);
-#ifdef _WIN32
-    // Windows has drive letters of its own.
-    tavirel::SystemFileServices files;
-#else
-    // Drive letters come from drives/ and --drive: folders, or disk images.
+    // Drive letters are the system's own on Windows and come from drives/ on Linux; --drive
+    // adds folders (on Linux) and disk images (on both) for the run.
     tavirel::SystemFileServices host;
     tavirel::DriveRouter files(host);
-    const tavirel::CommandLineOutcome command = tavirel::handleCommandLine(argc, argv, files);
-    std::fputs(command.out.c_str(), stdout);
-    std::fputs(command.err.c_str(), stderr);
-    if (!command.start) return command.exitCode;
-    // A subcommand runs without the window, and without a display.
-    if (!command.command.empty()) return tavirel::runCommand(command.command, files);
-#endif
+    const tavirel::CommandLineOutcome command =
+        tavirel::handleCommandLine(tavirel::programArguments(argc, argv), files);
+    {
+        // The window itself writes nothing to a console: only a command, or a note before it.
+        std::optional<tavirel::CommandConsole> console;
+        if (!command.start || !command.command.isEmpty() || !command.out.empty() ||
+            !command.err.empty())
+            console.emplace();
+        std::fputs(command.out.c_str(), stdout);
+        std::fputs(command.err.c_str(), stderr);
+        if (!command.start) return command.exitCode;
+        // A subcommand runs without the window, and without a display.
+        if (!command.command.isEmpty()) return tavirel::runCommand(command.command, files);
+    }
     const tavirel::Language language =
         tavirel::chooseLanguage(argc, argv, tavirel::processEnvironment);
     std::optional<tavirel::DisplayGuard> noDisplay(std::in_place);
@@ -44,11 +46,11 @@ int main(int argc, char* argv[]) {
     tavirel::QtDialogs dialogs;
     tavirel::frmMAIN window(files, module1, dialogs);
     dialogs.setParent(&window);
-#ifndef _WIN32
-    // The Windows 95 disk the window asks for, where it finds none, becomes a drive of the run.
+    // The Windows 95 disk the window asks for, where it finds none, becomes a drive of the run
+    // (on Windows a disk image: a folder is given a letter by Windows itself, with subst).
     window.setDiskMapper(
-        [&files](char letter, const std::string& hostPath) { files.mapDrive(letter, hostPath); });
-#endif
+        [&files](char letter, const std::string& hostPath) { files.mapDrive(letter, hostPath); },
+        files.mapsFolders());
     window.setOnEnd([] { QCoreApplication::exit(0); });
     window.Form_Load();
     if (window.programEnded()) return 0;

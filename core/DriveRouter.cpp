@@ -50,6 +50,14 @@ std::unique_ptr<ImageDrive> DriveRouter::makeDrive(const std::string& image) {
 
 void DriveRouter::mapDrive(char letter, const std::string& hostPath) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    // The program's folder keeps its settings and frame files: behind another disk they would
+    // be looked for, and written, on that disk.
+    const std::string programDir = host_.ProgramDirectory();
+    if (!programDir.empty() && programDir.front() == letter)
+        throw FileError(ErrCode::DeviceUnavailable, hostPath,
+                        TAVIREL_TEXT("core", "%1: は Tavirel のフォルダー %2 のドライブなので、"
+                                             "別のドライブ文字にしてください。"),
+                        {std::string{letter}, programDir});
     int error = 0;
     switch (imageHost_.kindOf(hostPath, error)) {
     case ImageHost::Kind::Missing:

@@ -38,8 +38,11 @@ public:
     ~DriveRouter() override;
 
     // Maps `letter` to a host folder or a disk image for this run, before any drives/ entry.
-    // A path that is neither, or an image that cannot be used, throws with a clear message.
+    // A path that is neither, or an image that cannot be used, throws with a clear message; so
+    // does the letter of the program's own folder, where Tavirel.ini lies.
     void mapDrive(char letter, const std::string& hostPath);
+    // Whether mapDrive takes a folder: on Linux; on Windows only a disk image.
+    bool mapsFolders() const { return imageHost_.mapsFolders(); }
 
     std::string ProgramDirectory() override;
     void MakeCurrent(const std::string& dir) override;

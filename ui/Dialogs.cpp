@@ -75,8 +75,8 @@ std::string QtDialogs::choosePictureFile(const std::string& startDir) {
         .toStdString();
 }
 
-std::string QtDialogs::chooseWindowsDisk() {
-    return askForWindowsDisk(parent_);
+WindowsDiskAnswer QtDialogs::chooseWindowsDisk(const WindowsDiskOffer& offer) {
+    return askForWindowsDisk(parent_, offer);
 }
 
 std::string errorText(int code) {

@@ -1,12 +1,30 @@
 #pragma once
 
+#include "core/FileServices.h"
+
 #include <string>
+#include <vector>
 
 class QWidget;
 
 namespace tavirel {
 
 class FileError;
+
+// What the question for the Windows 95 disk offers: the drives that are there, and whether a
+// folder or a disk image can become a drive of the run.
+struct WindowsDiskOffer {
+    std::vector<DriveInfo> drives;
+    bool folders = false;
+    bool images = false;
+};
+
+// The user's answer to it: a drive that is there, or a folder or a disk image (host path) to
+// make one; neither when the user gives none.
+struct WindowsDiskAnswer {
+    char drive = 0;
+    std::string hostPath;
+};
 
 // Every message box of the program goes through this, so that tests can answer them.
 class Dialogs {
@@ -18,9 +36,9 @@ public:
     // A picture file to open (host path), starting in `startDir`; empty when none was chosen.
     // Without a file chooser (benchmarks) nothing is chosen.
     virtual std::string choosePictureFile(const std::string& /*startDir*/) { return {}; }
-    // The Windows 95 disk, where none was found: a folder or a disk image file (host path),
-    // or empty when the user gives none. Without a file chooser none is given.
-    virtual std::string chooseWindowsDisk() { return {}; }
+    // The Windows 95 disk, where none was found: one of the drives offered, or a folder or a
+    // disk image file where the offer has them. Without a question to ask none is given.
+    virtual WindowsDiskAnswer chooseWindowsDisk(const WindowsDiskOffer& /*offer*/) { return {}; }
 };
 
 // The program's own: QMessageBox without an icon, "OK", "はい" and "いいえ".
@@ -31,7 +49,7 @@ public:
     void showMessage(const std::string& text, const std::string& title) override;
     bool askYesNo(const std::string& text, const std::string& title) override;
     std::string choosePictureFile(const std::string& startDir) override;
-    std::string chooseWindowsDisk() override;
+    WindowsDiskAnswer chooseWindowsDisk(const WindowsDiskOffer& offer) override;
 
 private:
     QWidget* parent_;

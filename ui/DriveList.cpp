@@ -6,6 +6,14 @@
 
 namespace tavirel {
 
+QString driveEntryText(const DriveInfo& d) {
+    const QString letter = QString(QChar(d.letter)).toLower();
+    if (!d.ready)
+        return QCoreApplication::translate("DriveList", "%1: (準備ができていません)").arg(letter);
+    return d.label.empty() ? QStringLiteral("%1:").arg(letter)
+                           : QStringLiteral("%1: [%2]").arg(letter, displayName(d.label));
+}
+
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         setToolTip(currentData(Qt::ToolTipRole).toString());
@@ -17,15 +25,7 @@ void DriveList::fill(FileServices& fs) {
     const QSignalBlocker quiet(this); // filling is not a choice of the user
     clear();
     for (const DriveInfo& d : fs.Drives()) {
-        const QString letter = QString(QChar(d.letter)).toLower();
-        // The volume label in brackets, as Windows 95 shows it; a drive without one shows
-        // its letter alone.
-        const QString label =
-            !d.ready
-                ? QCoreApplication::translate("DriveList", "%1: (準備ができていません)").arg(letter)
-            : d.label.empty() ? QStringLiteral("%1:").arg(letter)
-                              : QStringLiteral("%1: [%2]").arg(letter, displayName(d.label));
-        addItem(label, QChar(d.letter));
+        addItem(driveEntryText(d), QChar(d.letter));
         // The whole host path is one hover away.
         setItemData(count() - 1, displayName(d.target), Qt::ToolTipRole);
     }

@@ -1,57 +1,142 @@
 #include "ui/WindowsDiskDialog.h"
 
+#include "ui/DriveList.h"
+
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
+#include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace tavirel {
 
-std::string askForWindowsDisk(QWidget* parent) {
+namespace {
+
+QString question(const WindowsDiskOffer& offer) {
+    QString text =
+        QCoreApplication::translate("WindowsDiskDialog", "Windows 95 のディスクが見つかりません。");
+    if (!offer.drives.empty())
+        text +=
+            "\n" + QCoreApplication::translate("WindowsDiskDialog",
+                                               "Windows 95 が入っているドライブを選んでください。");
+    if (offer.folders && offer.images)
+        text +=
+            "\n" + QCoreApplication::translate(
+                       "WindowsDiskDialog",
+                       "Windows 95 が入っているフォルダか、ディスクイメージを選ぶこともできます。");
+    else if (offer.images)
+        text += "\n" +
+                QCoreApplication::translate("WindowsDiskDialog",
+                                            "Windows 95 のディスクイメージを選ぶこともできます。");
+    return text;
+}
+
+// A host path as the file services take it: UTF-8, with the system's own separators.
+std::string hostPathOf(const QString& chosen) {
+    return QDir::toNativeSeparators(chosen).toUtf8().toStdString();
+}
+
+} // namespace
+
+WindowsDiskAnswer askForWindowsDisk(QWidget* parent, const WindowsDiskOffer& offer) {
     for (;;) {
-        QMessageBox box(
-            QMessageBox::NoIcon,
-            QCoreApplication::translate("WindowsDiskDialog", "Windows 95 のディスク"),
-            QCoreApplication::translate(
-                "WindowsDiskDialog",
-                "Windows 95 のディスクが見つかりません。\n"
-                "Windows 95 が入っているフォルダか、ディスクイメージを選んでください。"),
-            QMessageBox::NoButton, parent);
+        QDialog box(parent);
         box.setObjectName("WindowsDiskDialog");
+        box.setWindowTitle(
+            QCoreApplication::translate("WindowsDiskDialog", "Windows 95 のディスク"));
+        auto* layout = new QVBoxLayout(&box);
+        auto* text = new QLabel(question(offer), &box);
+        text->setObjectName("question");
+        layout->addWidget(text);
+
+        enum class Chosen { Nothing, Drive, Folder, Image } chosen = Chosen::Nothing;
+        QComboBox* drives = nullptr;
+        QPushButton* useDrive = nullptr;
+        if (!offer.drives.empty()) {
+            auto* row = new QHBoxLayout;
+            auto* label =
+                new QLabel(QCoreApplication::translate("WindowsDiskDialog", "ドライブ(&D):"), &box);
+            drives = new QComboBox(&box);
+            drives->setObjectName("drives");
+            for (const DriveInfo& d : offer.drives)
+                drives->addItem(driveEntryText(d), QChar(d.letter));
+            label->setBuddy(drives);
+            useDrive = new QPushButton(
+                QCoreApplication::translate("WindowsDiskDialog", "このドライブを使う(&U)"), &box);
+            useDrive->setObjectName("useDrive");
+            QObject::connect(useDrive, &QPushButton::clicked, &box, [&] {
+                chosen = Chosen::Drive;
+                box.accept();
+            });
+            row->addWidget(label);
+            row->addWidget(drives, 1);
+            row->addWidget(useDrive);
+            layout->addLayout(row);
+        }
+
+        auto* buttons = new QDialogButtonBox(&box);
+        buttons->setCenterButtons(true);
+        const auto add = [&](const QString& label, const char* name, Chosen choice) {
+            QPushButton* button = buttons->addButton(label, QDialogButtonBox::ActionRole);
+            button->setObjectName(name);
+            button->setAutoDefault(false);
+            QObject::connect(button, &QPushButton::clicked, &box, [&chosen, &box, choice] {
+                chosen = choice;
+                box.accept();
+            });
+            return button;
+        };
         QPushButton* folder =
-            box.addButton(QCoreApplication::translate("WindowsDiskDialog", "フォルダを選ぶ(&F)..."),
-                          QMessageBox::ActionRole);
-        folder->setObjectName("chooseFolder");
-        QPushButton* image = box.addButton(
-            QCoreApplication::translate("WindowsDiskDialog", "ディスクイメージを選ぶ(&I)..."),
-            QMessageBox::ActionRole);
-        image->setObjectName("chooseImage");
+            offer.folders
+                ? add(QCoreApplication::translate("WindowsDiskDialog", "フォルダを選ぶ(&F)..."),
+                      "chooseFolder", Chosen::Folder)
+                : nullptr;
+        QPushButton* image = offer.images
+                                 ? add(QCoreApplication::translate("WindowsDiskDialog",
+                                                                   "ディスクイメージを選ぶ(&I)..."),
+                                       "chooseImage", Chosen::Image)
+                                 : nullptr;
         QPushButton* cancel =
-            box.addButton(QCoreApplication::translate("WindowsDiskDialog", "キャンセル"),
-                          QMessageBox::RejectRole);
+            buttons->addButton(QCoreApplication::translate("WindowsDiskDialog", "キャンセル"),
+                               QDialogButtonBox::RejectRole);
         cancel->setObjectName("cancel");
-        box.setDefaultButton(folder);
-        box.setEscapeButton(cancel);
-        if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
-        box.exec();
-        QString chosen;
-        if (box.clickedButton() == folder)
-            chosen = QFileDialog::getExistingDirectory(
+        cancel->setAutoDefault(false);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+        layout->addWidget(buttons);
+        // Return takes the drive shown, else the first way to give a disk.
+        if (QPushButton* first = useDrive ? useDrive : folder ? folder : image) {
+            first->setDefault(true);
+            first->setFocus();
+        }
+
+        if (box.exec() != QDialog::Accepted) return {};
+        QString path;
+        switch (chosen) {
+        case Chosen::Drive:
+            return {static_cast<char>(drives->currentData().toChar().toLatin1()), {}};
+        case Chosen::Folder:
+            path = QFileDialog::getExistingDirectory(
                 parent, QCoreApplication::translate("WindowsDiskDialog", "Windows 95 のフォルダ"));
-        else if (box.clickedButton() == image)
-            chosen = QFileDialog::getOpenFileName(
+            break;
+        case Chosen::Image:
+            path = QFileDialog::getOpenFileName(
                 parent,
                 QCoreApplication::translate("WindowsDiskDialog", "Windows 95 のディスクイメージ"),
                 {},
                 QCoreApplication::translate("WindowsDiskDialog",
                                             "ディスクイメージ (*.img *.ima *.vhd *.vdi *.hdd "
                                             "*.bin);;すべてのファイル (*)"));
-        else
+            break;
+        case Chosen::Nothing:
             return {};
+        }
         // A chooser closed without a choice comes back to the question.
-        if (!chosen.isEmpty()) return QFile::encodeName(chosen).toStdString();
+        if (!path.isEmpty()) return {0, hostPathOf(path)};
     }
 }
 

@@ -50,9 +50,13 @@ public:
     // Called once when the program ends (the app quits its event loop).
     void setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
     // Makes a folder or a disk image (host path) drive `letter` for this run; throws FileError
-    // when it cannot be used. Without one, the window cannot take a Windows 95 disk it asks for.
+    // when it cannot be used. Without one, the window takes only a drive that is there for the
+    // Windows 95 disk it asks for; `folders` false offers disk images alone.
     using DiskMapper = std::function<void(char letter, const std::string& hostPath)>;
-    void setDiskMapper(DiskMapper mapDisk) { mapDisk_ = std::move(mapDisk); }
+    void setDiskMapper(DiskMapper mapDisk, bool folders = true) {
+        mapDisk_ = std::move(mapDisk);
+        mapsFolders_ = folders;
+    }
 
     const FormState& state() const { return form_; }
     const BmpHeader& currentHeader() const { return header_; }
@@ -211,6 +215,7 @@ private:
     QEventLoop* stepWait_ = nullptr;
     std::function<void()> onEnd_;
     DiskMapper mapDisk_;
+    bool mapsFolders_ = true;
 };
 
 } // namespace tavirel

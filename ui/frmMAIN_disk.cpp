@@ -23,10 +23,22 @@ char frmMAIN::letterForWindowsDisk() {
     return 0;
 }
 
+// The question offers the drives that are there (the disk may be one already: a mounted VHD,
+// a drive of the drive table) and, where the window has a free letter for it, a disk image or
+// a folder to make one. A disk that holds no Windows 95 is refused with the reason, and the
+// question comes again.
 char frmMAIN::AskForWindowsDisk() {
     const std::string title = kAppTitle;
     const char letter = mapDisk_ ? letterForWindowsDisk() : 0;
-    if (letter == 0) {
+    const auto offer = [&] {
+        WindowsDiskOffer o;
+        for (const DriveInfo& d : fs_.Drives())
+            if (d.ready) o.drives.push_back(d);
+        o.images = letter != 0;
+        o.folders = o.images && mapsFolders_;
+        return o;
+    };
+    if (offer().drives.empty() && letter == 0) {
         dialogs_.showMessage(
             QCoreApplication::translate("frmMAIN", "Windows 95 のディスクが見つかりません。\n"
                                                    "ディスクをドライブとして使えるようにしてから、"
@@ -36,24 +48,29 @@ char frmMAIN::AskForWindowsDisk() {
         return 0;
     }
     for (;;) {
-        const std::string chosen = dialogs_.chooseWindowsDisk();
-        if (chosen.empty()) return 0;
-        const QString shown = QString::fromLocal8Bit(chosen);
-        try {
-            mapDisk_(letter, chosen);
-        } catch (const FileError& e) {
-            // The reason the mapping gives (the format of an image that cannot be used) is
-            // kept in the message.
-            dialogs_.showMessage(
-                QCoreApplication::translate("frmMAIN", "%1 はディスクとして使えません。\n%2"
-                                                       "（ErrCode=%3)")
-                    .arg(shown, QString::fromLocal8Bit(e.what()), QString::number(e.code()))
-                    .toStdString(),
-                title);
-            continue;
+        const WindowsDiskAnswer answer = dialogs_.chooseWindowsDisk(offer());
+        char drive = answer.drive;
+        QString shown = QStringLiteral("%1:").arg(QChar(drive));
+        if (drive == 0) {
+            if (answer.hostPath.empty() || letter == 0) return 0;
+            shown = QString::fromStdString(answer.hostPath);
+            try {
+                mapDisk_(letter, answer.hostPath);
+            } catch (const FileError& e) {
+                // The reason the mapping gives (the format of an image that cannot be used) is
+                // kept in the message.
+                dialogs_.showMessage(
+                    QCoreApplication::translate("frmMAIN", "%1 はディスクとして使えません。\n%2"
+                                                           "（ErrCode=%3)")
+                        .arg(shown, QString::fromStdString(e.what()), QString::number(e.code()))
+                        .toStdString(),
+                    title);
+                continue;
+            }
+            drvPATH->fill(fs_);
+            drive = letter;
         }
-        drvPATH->fill(fs_);
-        if (HoldsWindows9x(fs_, letter)) return letter;
+        if (HoldsWindows9x(fs_, drive)) return drive;
         dialogs_.showMessage(QCoreApplication::translate(
                                  "frmMAIN",
                                  "%1 には Windows 95 が見つかりません。\n"

@@ -6,7 +6,7 @@
 
 #include "ui/Language.h"
 
-#include <QFile>
+#include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTranslator>
@@ -50,7 +50,7 @@ int CommandArguments::parse(int leastPositionals, int mostPositionals) {
         // The parser names the program "<executable_name>" before an application exists.
         text.replace(QRegularExpression("^Usage: .*$", QRegularExpression::MultilineOption),
                      "Usage: tavirel " + arguments_.value(0) + " " + synopsis_);
-        std::fputs(text.toLocal8Bit().constData(), stdout);
+        std::fputs(text.toUtf8().constData(), stdout);
         return kExitDone;
     }
     for (const QString& value : parser.values(lang_))
@@ -71,10 +71,10 @@ int CommandArguments::parse(int leastPositionals, int mostPositionals) {
                          ": expected a drive letter, \"=\" and a path, as C=/mnt/win95");
         try {
             files_.mapDrive(match.captured(1).toUpper().front().toLatin1(),
-                            QFile::encodeName(match.captured(2)).toStdString());
+                            hostPathArgument(match.captured(2)));
         } catch (const FileError& e) {
             std::fprintf(stderr, "tavirel %s: --drive %s: %s (error %d)\n", name_.c_str(),
-                         value.toLocal8Bit().constData(), englishReason(e).c_str(), e.code());
+                         value.toUtf8().constData(), englishReason(e).c_str(), e.code());
             return kExitFailed;
         }
     }
@@ -83,8 +83,7 @@ int CommandArguments::parse(int leastPositionals, int mostPositionals) {
 
 int CommandArguments::usage(const QString& text) const {
     std::fprintf(stderr, "tavirel %s: %s\nUsage: tavirel %s %s (see --help)\n", name_.c_str(),
-                 text.toLocal8Bit().constData(), name_.c_str(),
-                 synopsis_.toLocal8Bit().constData());
+                 text.toUtf8().constData(), name_.c_str(), synopsis_.toUtf8().constData());
     return kExitUsage;
 }
 
@@ -148,8 +147,14 @@ std::string reasonFor(int code) {
     }
 }
 
+// UTF-8 on every system: Qt's local 8-bit text is UTF-8 on Linux, but the ANSI code page on
+// Windows, which cannot spell every name.
 std::string dosPathArgument(const QString& argument) {
-    return argument.toLocal8Bit().toStdString();
+    return argument.toUtf8().toStdString();
+}
+
+std::string hostPathArgument(const QString& argument) {
+    return QDir::toNativeSeparators(argument).toUtf8().toStdString();
 }
 
 std::string folderOf(FileServices& fs, const std::string& dosPath) {

@@ -73,8 +73,10 @@ std::string inEnglish(const char* japanese);
 // The cause of `error` in English, or what its number means where it has none.
 std::string englishReason(const FileError& error);
 
-// A DOS path argument as the file services take it (bytes as the command line gave them).
+// A DOS path argument as the file services take it: UTF-8, as the program holds every name.
 std::string dosPathArgument(const QString& argument);
+// A host path argument (--drive's) as the file services take it: UTF-8 as well.
+std::string hostPathArgument(const QString& argument);
 
 // The folder that holds the file a DOS path names, in full, ending in "\" ("C:\LOGOS\").
 std::string folderOf(FileServices& fs, const std::string& dosPath);

@@ -38,11 +38,10 @@ std::string commandSummary() {
     return text;
 }
 
-int runCommand(const std::vector<std::string>& arguments, DriveRouter& files) {
-    QStringList list;
-    for (const std::string& a : arguments) list << QString::fromLocal8Bit(a);
+int runCommand(const QStringList& arguments, DriveRouter& files) {
     for (const Command& c : kCommands)
-        if (!arguments.empty() && c.name == arguments.front()) return c.run(list, files);
+        if (!arguments.isEmpty() && arguments.front() == QLatin1StringView(c.name))
+            return c.run(arguments, files);
     return 2;
 }
 

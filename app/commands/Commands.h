@@ -24,6 +24,6 @@ bool isCommandName(const std::string& name);
 // The list of subcommands for the program's --help.
 std::string commandSummary();
 // Runs the subcommand `arguments[0]` with the rest; the arguments as the command line gave them.
-int runCommand(const std::vector<std::string>& arguments, DriveRouter& files);
+int runCommand(const QStringList& arguments, DriveRouter& files);
 
 } // namespace tavirel

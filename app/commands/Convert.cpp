@@ -83,9 +83,9 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
     try {
         logo = convertPictureFile(picture, options);
     } catch (const FileError& e) {
-        return args.failure(picture.toLocal8Bit().toStdString(), e);
+        return args.failure(dosPathArgument(picture), e);
     } catch (const ConvertError& e) {
-        return args.failure(picture.toLocal8Bit().toStdString(), ErrCode::InvalidPicture, e.what());
+        return args.failure(dosPathArgument(picture), ErrCode::InvalidPicture, e.what());
     }
     try {
         ChangeScope scope(files);

@@ -17,6 +17,7 @@ public:
     std::unique_ptr<ImageFile> open(const std::string& path, bool write) override;
     DriveImage imageEntry(char) override { return {}; }
     void mapFolder(char letter, const std::string& path) override;
+    bool mapsFolders() const override { return false; }
     void writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) override;
 
 private:

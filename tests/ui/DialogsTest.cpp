@@ -2,9 +2,11 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -67,9 +69,10 @@ TEST(DialogsTest, AMessageHasItsOkCentredAndEscClosesIt) {
     EXPECT_TRUE(ran);
 }
 
-// The question for the Windows 95 disk: a folder or a disk image, each chosen with Qt's own
-// file chooser; a chooser closed without a choice brings the question back, Esc gives none.
-TEST(DialogsTest, TheWindows95DiskQuestionTakesAFolderOrADiskImage) {
+// The question for the Windows 95 disk: a drive that is there, or a folder or a disk image,
+// each chosen with Qt's own file chooser; a chooser closed without a choice brings the
+// question back, Esc gives none. What the offer leaves out is not offered.
+TEST(DialogsTest, TheWindows95DiskQuestionTakesADriveAFolderOrADiskImage) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QtDialogs dialogs;
@@ -78,38 +81,67 @@ TEST(DialogsTest, TheWindows95DiskQuestionTakesAFolderOrADiskImage) {
     std::function<void()> next = [&] {
         QTimer::singleShot(0, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || steps.empty()) return next();
+            if (!modal || !modal->isVisible() || steps.empty()) return next();
             auto step = std::move(steps.front());
             steps.pop_front();
             step(modal);
             if (!steps.empty()) next();
         });
     };
-    const auto press = [](const char* button) {
-        return [button](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            QTest::mouseClick(box->findChild<QPushButton*>(button), Qt::LeftButton);
+    const auto button = [](QWidget* modal, const char* name) {
+        return modal->findChild<QPushButton*>(name);
+    };
+    const auto press = [&](const char* name) {
+        return [&, name](QWidget* modal) {
+            EXPECT_EQ(modal->objectName(), "WindowsDiskDialog");
+            QPushButton* b = button(modal, name);
+            ASSERT_NE(b, nullptr) << name;
+            QTest::mouseClick(b, Qt::LeftButton);
         };
     };
-    steps = {[](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->windowTitle(), "Windows 95 のディスク");
-        EXPECT_TRUE(box->text().contains("Windows 95 のディスクが見つかりません。"));
-        EXPECT_EQ(box->buttons().size(), 3);
-        const auto text = [&](const char* name) {
-            return box->findChild<QPushButton*>(name)->text();
-        };
-        EXPECT_EQ(text("chooseFolder"), "フォルダを選ぶ(&F)...");
-        EXPECT_EQ(text("chooseImage"), "ディスクイメージを選ぶ(&I)...");
-        EXPECT_EQ(text("cancel"), "キャンセル");
-        EXPECT_TRUE(box->findChild<QDialogButtonBox*>()->centerButtons());
-        EXPECT_TRUE(box->grab().save(QStringLiteral(TAVIREL_SCREENSHOT_DIR) + "/windows-disk.png"));
-        QTest::keyClick(box, Qt::Key_Escape);
+    WindowsDiskOffer offer;
+    offer.drives = {{'C', "C:\\", true, "WIN95"}, {'E', "E:\\", true, ""}};
+    offer.folders = offer.images = true;
+    steps = {[&](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), "WindowsDiskDialog");
+        EXPECT_EQ(modal->windowTitle(), "Windows 95 のディスク");
+        EXPECT_EQ(modal->findChild<QLabel*>("question")->text(),
+                  "Windows 95 のディスクが見つかりません。\n"
+                  "Windows 95 が入っているドライブを選んでください。\n"
+                  "Windows 95 が入っているフォルダか、ディスクイメージを選ぶこともできます。");
+        auto* drives = modal->findChild<QComboBox*>("drives");
+        ASSERT_NE(drives, nullptr);
+        QStringList listed;
+        for (int i = 0; i < drives->count(); ++i) listed << drives->itemText(i);
+        EXPECT_EQ(listed, (QStringList{"c: [WIN95]", "e:"}));
+        EXPECT_EQ(button(modal, "useDrive")->text(), "このドライブを使う(&U)");
+        EXPECT_TRUE(button(modal, "useDrive")->isDefault());
+        EXPECT_EQ(button(modal, "chooseFolder")->text(), "フォルダを選ぶ(&F)...");
+        EXPECT_EQ(button(modal, "chooseImage")->text(), "ディスクイメージを選ぶ(&I)...");
+        EXPECT_EQ(button(modal, "cancel")->text(), "キャンセル");
+        EXPECT_TRUE(modal->findChild<QDialogButtonBox*>()->centerButtons());
+        EXPECT_TRUE(
+            modal->grab().save(QStringLiteral(TAVIREL_SCREENSHOT_DIR) + "/windows-disk.png"));
+        QTest::keyClick(modal, Qt::Key_Escape);
     }};
     next();
-    EXPECT_EQ(dialogs.chooseWindowsDisk(), "");
+    WindowsDiskAnswer answer = dialogs.chooseWindowsDisk(offer);
+    EXPECT_EQ(answer.drive, 0);
+    EXPECT_EQ(answer.hostPath, "");
+    EXPECT_TRUE(steps.empty());
+
+    // The second drive, chosen with the keyboard, then the button.
+    steps = {[&](QWidget* modal) {
+        auto* drives = modal->findChild<QComboBox*>("drives");
+        drives->setFocus();
+        QTest::keyClick(drives, Qt::Key_Down);
+        EXPECT_EQ(drives->currentText(), "e:");
+        QTest::mouseClick(button(modal, "useDrive"), Qt::LeftButton);
+    }};
+    next();
+    answer = dialogs.chooseWindowsDisk(offer);
+    EXPECT_EQ(answer.drive, 'E');
+    EXPECT_EQ(answer.hostPath, "");
     EXPECT_TRUE(steps.empty());
 
     steps = {press("chooseImage"),
@@ -129,7 +161,25 @@ TEST(DialogsTest, TheWindows95DiskQuestionTakesAFolderOrADiskImage) {
                  static_cast<QDialog*>(chooser)->accept(); // as its Choose button does
              }};
     next();
-    EXPECT_EQ(QDir(QString::fromStdString(dialogs.chooseWindowsDisk())), QDir(folder.path()));
+    answer = dialogs.chooseWindowsDisk(offer);
+    EXPECT_EQ(answer.drive, 0);
+    EXPECT_EQ(QDir(QString::fromStdString(answer.hostPath)), QDir(folder.path()));
+    EXPECT_TRUE(steps.empty());
+
+    // Disk images alone (Windows gives folders their letters itself); Return takes the drive.
+    offer.folders = false;
+    steps = {[&](QWidget* modal) {
+        EXPECT_EQ(button(modal, "chooseFolder"), nullptr);
+        EXPECT_NE(button(modal, "chooseImage"), nullptr);
+        EXPECT_EQ(modal->findChild<QLabel*>("question")->text(),
+                  "Windows 95 のディスクが見つかりません。\n"
+                  "Windows 95 が入っているドライブを選んでください。\n"
+                  "Windows 95 のディスクイメージを選ぶこともできます。");
+        QTest::keyClick(modal, Qt::Key_Return);
+    }};
+    next();
+    answer = dialogs.chooseWindowsDisk(offer);
+    EXPECT_EQ(answer.drive, 'C');
     EXPECT_TRUE(steps.empty());
 }
 

@@ -236,28 +236,27 @@ TEST_F(EnglishTest, TheWindows95DiskQuestionSpeaksEnglishAndFits) {
     QtDialogs real;
     bool ran = false;
     QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QWidget* box = QApplication::activeModalWidget();
         ASSERT_NE(box, nullptr);
         ran = true;
         EXPECT_EQ(box->windowTitle(), "Windows 95 disk");
-        EXPECT_EQ(box->text(), "No Windows 95 disk was found.\nChoose the folder or the disk "
-                               "image that holds Windows 95.");
+        EXPECT_EQ(box->findChild<QLabel*>("question")->text(),
+                  "No Windows 95 disk was found.\nChoose the drive that holds Windows 95.\n"
+                  "Or choose the folder or the disk image that holds it.");
         QStringList buttons;
-        for (const QAbstractButton* b : box->buttons()) buttons << b->text();
+        for (const QPushButton* b : box->findChildren<QPushButton*>()) buttons << b->text();
         buttons.sort();
-        EXPECT_EQ(buttons, (QStringList{"Cancel", "Choose &folder...", "Choose disk &image..."}));
+        EXPECT_EQ(buttons, (QStringList{"&Use this drive", "Cancel", "Choose &folder...",
+                                        "Choose disk &image..."}));
         expectNoJapanese(box);
-        expectEverythingFits(box->findChild<QDialogButtonBox*>());
-        // The text is two lines: each fits its label.
-        const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
-        ASSERT_NE(label, nullptr);
-        for (const QString& line : label->text().split('\n'))
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width())
-                << line.toStdString();
+        expectEverythingFits(box);
         screenshot(*box, "windows-disk-en.png");
         QTest::keyClick(box, Qt::Key_Escape);
     });
-    EXPECT_EQ(real.chooseWindowsDisk(), "");
+    WindowsDiskOffer offer;
+    offer.drives = {{'C', "C:\\", true, "WIN95"}};
+    offer.folders = offer.images = true;
+    EXPECT_EQ(real.chooseWindowsDisk(offer).drive, 0);
     EXPECT_TRUE(ran);
 }
 

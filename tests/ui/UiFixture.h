@@ -40,17 +40,22 @@ public:
         pictures.pop_front();
         return picture;
     }
-    std::string chooseWindowsDisk() override {
+    WindowsDiskAnswer chooseWindowsDisk(const WindowsDiskOffer& offer) override {
         ++diskQuestions;
+        diskOffers.push_back(offer);
         if (windowsDisks.empty()) return {};
         const std::string disk = windowsDisks.front();
         windowsDisks.pop_front();
-        return disk;
+        // "E:" picks that drive; anything else is a folder or an image to make one.
+        if (disk.size() == 2 && disk[1] == ':') return {disk[0], {}};
+        return {0, disk};
     }
     std::vector<std::string> shown, asked, choosers;
     std::deque<bool> answers;
     int diskQuestions = 0;
-    std::deque<std::string> windowsDisks; // what the Windows 95 disk question returns, in turn
+    std::vector<WindowsDiskOffer> diskOffers; // what each Windows 95 disk question offered
+    // What the Windows 95 disk question returns, in turn: a drive ("E:"), or a host path.
+    std::deque<std::string> windowsDisks;
     std::deque<std::string> pictures;     // what the file chooser returns, in turn
     std::function<void()> onMessage;
 };
