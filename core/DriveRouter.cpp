@@ -315,4 +315,10 @@ std::string DriveRouter::FullPath(const std::string& path) {
     return full(path).text();
 }
 
+std::string DriveRouter::hostPath(const std::string& path) {
+    const DosPath p = full(path);
+    if (imageDrive(p.drive)) return {};
+    return host_.hostPath(p.text());
+}
+
 } // namespace tavirel

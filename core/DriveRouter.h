@@ -65,6 +65,7 @@ public:
     std::vector<std::string> SubDirectories(const std::string& dir) override;
     bool IsDirectory(const std::string& path) override;
     std::string FullPath(const std::string& path) override;
+    std::string hostPath(const std::string& path) override;
     void beginChange() override;
     void endChange() override;
     bool isDiskImage(char drive) override;

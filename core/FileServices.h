@@ -121,6 +121,9 @@ public:
     // The full DOS path that `path` names, with the current drive and the current directory
     // of its drive applied and "." and ".." resolved ("C:\LOGOS" for "logos" on C:\).
     virtual std::string FullPath(const std::string& path) = 0;
+    // The host's own path of the file or folder `path` names, for what the host shows the
+    // user (a file chooser starts there); empty where it has none: inside a disk image.
+    virtual std::string hostPath(const std::string& /*path*/) { return {}; }
 
     // One change the user asked for (an apply, a Set, a restore, a command, a convert's save)
     // runs between beginChange and endChange. A drive that needs it (a disk image) is locked

@@ -54,7 +54,7 @@ public:
     std::string FullPath(const std::string& path) override;
 
     // The host path that a DOS text names; it always lies inside the host root of its drive.
-    std::string hostPath(const std::string& dosPath);
+    std::string hostPath(const std::string& dosPath) override;
     // The host directory that is the root of `letter`; fails with 68 (no such drive) or 71.
     std::string driveRoot(char letter) const;
     // Makes `letter` the host folder `hostDir` for this run, before any drives/ entry.

@@ -40,6 +40,8 @@ public:
     std::vector<std::string> SubDirectories(const std::string& dir) override;
     bool IsDirectory(const std::string& path) override;
     std::string FullPath(const std::string& path) override;
+    // A drive of the system is the host's own: its DOS path is the host path.
+    std::string hostPath(const std::string& path) override { return FullPath(path); }
 
 private:
     // The full path of a file operation's text; only a path on a drive ("C:\...") is a file:

@@ -48,6 +48,8 @@ protected:
         });
         poll.start();
         click("cmdTEST");
+        static_cast<void>(
+            QTest::qWaitFor([&] { return !poll.isActive() && !window->previewPlaying(); }, 10000));
     }
     fs::file_time_type frameTime(int f) const {
         return fs::last_write_time(world.program() / ("_Dmy" + std::to_string(f) + ".bmp"));

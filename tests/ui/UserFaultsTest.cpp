@@ -47,12 +47,14 @@ TEST_F(UserFaultsTest, NoKeyDuringOrAfterThePreviewWritesTheCount) {
         press(Qt::Key_Return);
     });
     QTest::mouseClick(find<QPushButton>("cmdTEST"), Qt::LeftButton);
+    waitWhilePlaying();
     EXPECT_FALSE(window->previewPlaying());
     EXPECT_EQ(focused(), find("cmdTEST"));
     // After Stop, Space and Enter press Test again and stop it again.
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
         onceWhilePlaying([&] { press(key); });
         press(key);
+        waitWhilePlaying();
         EXPECT_FALSE(window->previewPlaying()) << key;
         EXPECT_EQ(focused(), find("cmdTEST")) << key;
     }
@@ -182,6 +184,7 @@ TEST_F(UserFaultsTest, TheProgressBarStaysABarWithItsMaximumInHalfSteps) {
             watch();
             onceWhilePlaying([&] { click("cmdSTOP"); });
             click("cmdTEST");
+            waitWhilePlaying();
         }
         EXPECT_EQ(maximumSeen, k.maximum);
         EXPECT_TRUE(shownSeen);

@@ -1,20 +1,22 @@
-// The Windows 95 disk, asked for at start where none was found.
-#include "ui/frmMAIN.h"
+#include "ui/WindowsDiskQuestion.h"
 
 #include "core/AppInfo.h"
 #include "core/FileError.h"
 #include "core/FileServices.h"
 #include "core/Installation.h"
+#include "ui/Browser.h"
 #include "ui/Dialogs.h"
-#include "ui/DriveList.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 
 namespace tavirel {
 
+WindowsDiskQuestion::WindowsDiskQuestion(FileServices& fs, Dialogs& dialogs, Browser& browser)
+    : fs_(fs), dialogs_(dialogs), browser_(browser) {}
+
 // The first letter from C: on that names no drive: the disk must not hide one the user has.
-char frmMAIN::letterForWindowsDisk() {
+char WindowsDiskQuestion::freeLetter() {
     const std::vector<DriveInfo> drives = fs_.Drives();
     for (char letter = 'C'; letter <= 'Y'; ++letter)
         if (std::none_of(drives.begin(), drives.end(),
@@ -23,9 +25,9 @@ char frmMAIN::letterForWindowsDisk() {
     return 0;
 }
 
-char frmMAIN::AskForWindowsDisk() {
+char WindowsDiskQuestion::ask() {
     const std::string title = kAppTitle;
-    const char letter = mapDisk_ ? letterForWindowsDisk() : 0;
+    const char letter = mapDisk_ ? freeLetter() : 0;
     if (letter == 0) {
         dialogs_.showMessage(
             QCoreApplication::translate("frmMAIN", "Windows 95 のディスクが見つかりません。\n"
@@ -52,7 +54,7 @@ char frmMAIN::AskForWindowsDisk() {
                 title);
             continue;
         }
-        drvPATH->fill(fs_);
+        browser_.fillDrives();
         if (HoldsWindows9x(fs_, letter)) return letter;
         dialogs_.showMessage(QCoreApplication::translate(
                                  "frmMAIN",
