@@ -1,7 +1,8 @@
-# The mingw-w64 runtime DLLs a program built here needs beside it on Windows.
+# The mingw-w64 runtime DLLs a program built here needs beside it on Windows (libgomp for the
+# converter's OpenMP).
 function(tavirel_mingw_runtime_dlls out)
   set(dlls)
-  foreach(name libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  foreach(name libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll libgomp-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
                     OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT IS_ABSOLUTE "${path}")
