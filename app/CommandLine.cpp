@@ -7,8 +7,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace tavirel {
@@ -86,21 +84,9 @@ CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files)
             return usage("--target " + value + ": expected a drive letter and a colon, as E:");
     }
 
-    static const QRegularExpression form("^([A-Za-z])=(.+)$");
-    for (const QString& value : parser.values(drive)) {
-        const auto match = form.match(value);
-        if (!match.hasMatch())
-            return usage("--drive " + value +
-                         ": expected a drive letter, \"=\" and a path, as C=/mnt/win95");
-        // The path keeps the bytes it was given, whatever the locale.
-        const std::string path = QFile::encodeName(match.captured(2)).toStdString();
-        try {
-            files.mapDrive(match.captured(1).toUpper().front().toLatin1(), path);
-        } catch (const FileError& e) {
-            return stop(1, "tavirel: --drive " + value + ": " +
-                               QString::fromStdString(englishReason(e)) + " (error " +
-                               QString::number(e.code()) + ")\n");
-        }
+    if (const auto problem = mapDriveOptions(files, parser.values(drive))) {
+        if (problem->exitStatus == kExitUsage) return usage(problem->text);
+        return stop(problem->exitStatus, "tavirel: " + problem->text + "\n");
     }
     for (const QString& argument : positionals)
         outcome.command.push_back(argument.toLocal8Bit().toStdString());

@@ -1,5 +1,6 @@
 #include "core/DriveRouter.h"
 
+#include "core/Ascii.h"
 #include "core/FileError.h"
 #include "core/TextLines.h"
 #include "core/Wording.h"
@@ -49,7 +50,7 @@ std::unique_ptr<ImageDrive> DriveRouter::makeDrive(const std::string& image) {
 }
 
 void DriveRouter::mapDrive(char letter, const std::string& hostPath) {
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    letter = upperAscii(letter);
     int error = 0;
     switch (imageHost_.kindOf(hostPath, error)) {
     case ImageHost::Kind::Missing:
@@ -302,7 +303,7 @@ bool DriveRouter::IsDirectory(const std::string& path) {
 }
 
 bool DriveRouter::isDiskImage(char drive) {
-    if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
+    drive = upperAscii(drive);
     try {
         return imageDrive(drive) != nullptr;
     } catch (const FileError&) {
