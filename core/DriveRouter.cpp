@@ -154,17 +154,17 @@ std::string DriveRouter::CurrentDirectory(char drive) {
 
 std::vector<std::string> DriveRouter::Dir(const std::string& pattern) {
     const DosPath path = full(pattern);
-    if (ImageDrive* image = imageDrive(path.drive)) return image->Dir(path);
+    if (ImageDrive* image = imageDrive(path.drive)) return image->dir(path);
     return host_.Dir(path.text());
 }
 
-std::vector<FileHead> DriveRouter::ListHeads(const std::string& dir, const std::string& pattern,
+std::vector<FileHead> DriveRouter::listHeads(const std::string& dir, const std::string& pattern,
                                              std::size_t headBytes, const std::string& skipPrefix,
                                              const HeadFilter& wanted) {
     const DosPath p = full(dir);
     if (ImageDrive* image = imageDrive(p.drive))
         return image->listHeads(p, pattern, headBytes, skipPrefix, wanted);
-    return host_.ListHeads(withBackslash(p.text()), pattern, headBytes, skipPrefix, wanted);
+    return host_.listHeads(withBackslash(p.text()), pattern, headBytes, skipPrefix, wanted);
 }
 
 void DriveRouter::FileCopy(const std::string& source, const std::string& target, CopyMode mode) {
@@ -230,10 +230,10 @@ void DriveRouter::WriteTextLines(const std::string& path, const std::vector<std:
     image->replace(p, data);
 }
 
-void DriveRouter::WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void DriveRouter::writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const DosPath p = full(path);
     ImageDrive* image = imageDrive(p.drive);
-    if (!image) return host_.WriteWholeFile(p.text(), bytes);
+    if (!image) return host_.writeWholeFile(p.text(), bytes);
     image->replace(p, std::string(bytes.begin(), bytes.end()));
 }
 

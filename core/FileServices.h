@@ -79,7 +79,7 @@ public:
     // files whose head `wanted` (where given) refuses. `dir` ends in "\". The default reads each
     // file with OpenForRead; a host layer may do the same work with fewer calls, and need not
     // ask the attributes of a file `wanted` refuses.
-    virtual std::vector<FileHead> ListHeads(const std::string& dir, const std::string& pattern,
+    virtual std::vector<FileHead> listHeads(const std::string& dir, const std::string& pattern,
                                             std::size_t headBytes, const std::string& skipPrefix,
                                             const HeadFilter& wanted = {});
     // Copies the whole of `source` onto `target` (created or replaced). Replace writes the
@@ -102,7 +102,7 @@ public:
     // Replaces the file whole with `lines`, each ended by CR LF; a failure leaves the old file.
     virtual void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) = 0;
     // Replaces the file whole with `bytes` in the same way; a failure leaves the old file.
-    virtual void WriteWholeFile(const std::string& path,
+    virtual void writeWholeFile(const std::string& path,
                                 const std::vector<std::uint8_t>& bytes) = 0;
     // Every file this layer holds open is closed (files live only within one operation).
     virtual void CloseAll() = 0;

@@ -119,7 +119,7 @@ void AnimationEditor::showSelected(const QImage& picture, const BmpHeader& heade
         preview_.bringFirstImageForward(kPreviewImages - 1);
         state_.builtCount = -1;
     }
-    ShowSet(true);
+    showSet(true);
 }
 
 void AnimationEditor::rejectSelection(const std::string& name, const std::string& reason) {
@@ -131,7 +131,7 @@ void AnimationEditor::rejectSelection(const std::string& name, const std::string
     c_.hsbPALET->setValue(0);
     c_.hsbPALET->setEnabled(false);
     ShowPalettePanel(false);
-    ShowSet(false);
+    showSet(false);
     c_.cmdWRITE->setEnabled(false);
     c_.cmdBACK->setEnabled(false);
     c_.lblCLRIMP[0]->clear();
@@ -174,7 +174,7 @@ void AnimationEditor::EnablePalettePanel(bool enabled) {
 
 // "Set" lies under the Test panel. While the panel covers it, it is hidden as well, so that
 // neither Tab nor Enter can reach it; it shows again when the panel goes.
-void AnimationEditor::ShowSet(bool shown) {
+void AnimationEditor::showSet(bool shown) {
     writeShown_ = shown;
     coverSet();
 }

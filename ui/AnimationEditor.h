@@ -65,7 +65,7 @@ public:
     void setPaletteSize(std::int16_t size);
     void enableCount(bool enabled);
     void enableRevert(bool enabled);
-    void ShowSet(bool shown);
+    void showSet(bool shown);
 
     // FrameView
     void SetProgressMax(double maximum) override;

@@ -66,7 +66,7 @@ void Browser::GetFile() {
         return MatchesLogoFormat(BmpHeader::fromBytes(bytes), state_.LogoWidth);
     };
     const std::vector<FileHead> heads =
-        fs_.ListHeads(state_.CurrentDir, "*.bmp", kBmpHeaderSize, std::string(kFramePrefix), fits);
+        fs_.listHeads(state_.CurrentDir, "*.bmp", kBmpHeaderSize, std::string(kFramePrefix), fits);
     QStringList labels;
     labels.reserve(static_cast<qsizetype>(heads.size()));
     for (const FileHead& head : heads) {

@@ -77,13 +77,13 @@ void ScreenSlots::slotMenu(int slot, QWidget* from, const QPoint& pos) {
     QMenu menu(from->window());
     QAction* restore = menu.addAction(QCoreApplication::translate("frmMAIN", "元に戻す"));
     // Without a known original there is nothing to go back to.
-    restore->setEnabled(RestoreKindOf(fs_, m_, slot) != RestoreKind::None);
+    restore->setEnabled(restoreKindOf(fs_, m_, slot) != RestoreKind::None);
     // The start screen can always go back to Windows's own logo, where there is one to remove.
     QAction* windowsDefault = nullptr;
     if (slot == 0) {
         windowsDefault =
             menu.addAction(QCoreApplication::translate("frmMAIN", "Windows の標準に戻す"));
-        windowsDefault->setEnabled(CanRestoreWindowsDefault(fs_, m_));
+        windowsDefault->setEnabled(canRestoreWindowsDefault(fs_, m_));
     }
     QAction* chosen = menu.exec(from->mapToGlobal(pos));
     if (chosen && chosen == restore) restoreSlot(slot, false);
@@ -93,11 +93,11 @@ void ScreenSlots::slotMenu(int slot, QWidget* from, const QPoint& pos) {
 void ScreenSlots::restoreSlot(int slot, bool windowsDefault) {
     const RestoreKind kind =
         windowsDefault
-            ? (CanRestoreWindowsDefault(fs_, m_) ? RestoreKind::WindowsDefault : RestoreKind::None)
-            : RestoreKindOf(fs_, m_, slot);
+            ? (canRestoreWindowsDefault(fs_, m_) ? RestoreKind::WindowsDefault : RestoreKind::None)
+            : restoreKindOf(fs_, m_, slot);
     if (kind == RestoreKind::None) return;
-    const std::string screen = window_.Translate(kSlots[at(slot)].screenName);
-    const std::string title = window_.Translate(kApplyTitle);
+    const std::string screen = window_.translate(kSlots[at(slot)].screenName);
+    const std::string title = window_.translate(kApplyTitle);
     if (kind == RestoreKind::WindowsDefault &&
         !dialogs_.askYesNo(QCoreApplication::translate(
                                "frmMAIN", "%1 を削除して、Windows の標準の起動画面に戻します。\n"
@@ -110,7 +110,7 @@ void ScreenSlots::restoreSlot(int slot, bool windowsDefault) {
     {
         ChangeScope scope(fs_);
         lifecycle_.takePendingStartLogoCopy();
-        result = RestoreLogo(fs_, m_, window_, slot, kind);
+        result = restoreLogo(fs_, m_, window_, slot, kind);
     }
     if (!result.restored) return;
     if (kind != RestoreKind::FromCopy) c_.imgCRT[at(slot)]->clearPicture();
@@ -118,7 +118,7 @@ void ScreenSlots::restoreSlot(int slot, bool windowsDefault) {
                            .arg(QString::fromStdString(screen))
                            .toStdString();
     if (result.settingsNotSaved)
-        text += "\n" + SettingsFailureText(fs_, *result.settingsNotSaved, window_);
+        text += "\n" + settingsFailureText(fs_, *result.settingsNotSaved, window_);
     dialogs_.showMessage(text, title);
 }
 

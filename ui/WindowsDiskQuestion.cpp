@@ -55,7 +55,7 @@ char WindowsDiskQuestion::ask() {
             continue;
         }
         browser_.fillDrives();
-        if (HoldsWindows9x(fs_, letter)) return letter;
+        if (holdsWindows9x(fs_, letter)) return letter;
         dialogs_.showMessage(QCoreApplication::translate(
                                  "frmMAIN",
                                  "%1 には Windows 95 が見つかりません。\n"

@@ -198,7 +198,7 @@ void frmMAIN::closeEvent(QCloseEvent* event) {
 
 void frmMAIN::cmdURA_Click() {
     editor_.ShowPalettePanel(false);
-    editor_.ShowSet(false);
+    editor_.showSet(false);
     preview_.clearStill();
     state_.SelectedFile.clear();
     state_.LogoWidth = LogoFormat::otherWidth(state_.LogoWidth);

@@ -62,8 +62,8 @@ public:
     std::int16_t PaletteSize() const override;
     void SetAssignment(int slot, const std::string& path) override;
     std::string Assignment(int slot) const override;
-    std::string Translate(const char* japanese) const override;
-    char AskForWindowsDisk() override;
+    std::string translate(const char* japanese) const override;
+    char askForWindowsDisk() override;
     void ShowMessage(const std::string& text, const std::string& title) override;
     void CloseWindow() override;
     void EndProgram() override;

@@ -25,7 +25,7 @@ void frmMAIN::LoadSlotPreview(int slot, const std::string& path) {
 std::int32_t frmMAIN::MeasurePictureWidth(const std::string& path) {
     // A whole logo of the format is measured by its header: decoding it would give the same
     // width. The hidden picture box takes the picture's size; its pixels are never shown.
-    if (const std::optional<std::int32_t> width = LogoWidthFromHeader(fs_, path)) {
+    if (const std::optional<std::int32_t> width = logoWidthFromHeader(fs_, path)) {
         c_.picDMY->resize(*width, 400);
         return *width;
     }
@@ -52,11 +52,11 @@ std::string frmMAIN::Assignment(int slot) const {
 }
 
 // The core marks its texts in the context "core" (core/Wording.h).
-std::string frmMAIN::Translate(const char* japanese) const {
+std::string frmMAIN::translate(const char* japanese) const {
     return QCoreApplication::translate("core", japanese).toStdString();
 }
 
-char frmMAIN::AskForWindowsDisk() {
+char frmMAIN::askForWindowsDisk() {
     return diskQuestion_.ask();
 }
 

@@ -84,7 +84,7 @@ std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
 }
 
 // The listing's own search: the folder is resolved once and every file is read relative to it.
-std::vector<FileHead> PosixFileServices::ListHeads(const std::string& dir,
+std::vector<FileHead> PosixFileServices::listHeads(const std::string& dir,
                                                    const std::string& pattern,
                                                    std::size_t headBytes,
                                                    const std::string& skipPrefix,
@@ -93,8 +93,8 @@ std::vector<FileHead> PosixFileServices::ListHeads(const std::string& dir,
     if (path.components.empty()) return {};
     DosPath parent = path;
     parent.components.pop_back();
-    return listHeads(hostPath(parent.text()), path.components.back(), headBytes, skipPrefix,
-                     wanted);
+    return posix::listHeads(hostPath(parent.text()), path.components.back(), headBytes, skipPrefix,
+                            wanted);
 }
 
 void PosixFileServices::FileCopy(const std::string& source, const std::string& target,
@@ -182,7 +182,7 @@ void PosixFileServices::WriteTextLines(const std::string& path,
     replaceFile(hostPath(path), NewContent{&data, -1}, true, IfPresent::Replace, path);
 }
 
-void PosixFileServices::WriteWholeFile(const std::string& path,
+void PosixFileServices::writeWholeFile(const std::string& path,
                                        const std::vector<std::uint8_t>& bytes) {
     const std::string data(bytes.begin(), bytes.end());
     replaceFile(hostPath(path), NewContent{&data, -1}, true, IfPresent::Replace, path);

@@ -32,7 +32,7 @@ public:
     std::unique_ptr<BinaryFile> OpenForWrite(const std::string& path) override;
     std::vector<std::string> ReadTextLines(const std::string& path) override;
     void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) override;
-    void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
     void CloseAll() override;
     std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) override;
     std::int32_t FindFirstFileA(const std::string& path) override;

@@ -177,7 +177,7 @@ TEST_F(ReplaceTest, TheStartLogoBackupNeverReplacesAFileOfItsName) {
     Module1 m;
     m.RootDirectory = "C:\\";
     const bool hidden = TempSystem::setDosAttrib(backup, 0x2);
-    BackupStartLogo(w.files(), m);
+    backupStartLogo(w.files(), m);
     EXPECT_EQ(TempSystem::readText(backup), "the original, kept earlier") << hidden;
     // Nor does a copy that only creates: the name is taken, so it fails and keeps the file.
     try {
@@ -188,7 +188,7 @@ TEST_F(ReplaceTest, TheStartLogoBackupNeverReplacesAFileOfItsName) {
     }
     EXPECT_EQ(TempSystem::readText(backup), "the original, kept earlier");
     fs::remove(backup);
-    BackupStartLogo(w.files(), m);
+    backupStartLogo(w.files(), m);
     EXPECT_EQ(TempSystem::readText(backup), "the logo installed now");
 }
 

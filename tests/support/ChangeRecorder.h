@@ -25,10 +25,10 @@ public:
     void MakeCurrent(const std::string& dir) override { real_.MakeCurrent(dir); }
     std::string CurrentDirectory(char drive = 0) override { return real_.CurrentDirectory(drive); }
     std::vector<std::string> Dir(const std::string& pattern) override { return real_.Dir(pattern); }
-    std::vector<FileHead> ListHeads(const std::string& dir, const std::string& pattern,
+    std::vector<FileHead> listHeads(const std::string& dir, const std::string& pattern,
                                     std::size_t headBytes, const std::string& skipPrefix,
                                     const HeadFilter& wanted = {}) override {
-        return real_.ListHeads(dir, pattern, headBytes, skipPrefix, wanted);
+        return real_.listHeads(dir, pattern, headBytes, skipPrefix, wanted);
     }
     void FileCopy(const std::string& source, const std::string& target,
                   CopyMode mode = CopyMode::Replace) override {
@@ -58,9 +58,9 @@ public:
         note(path);
         real_.WriteTextLines(path, lines);
     }
-    void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override {
+    void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override {
         note(path);
-        real_.WriteWholeFile(path, bytes);
+        real_.writeWholeFile(path, bytes);
     }
     void CloseAll() override { real_.CloseAll(); }
     std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) override {

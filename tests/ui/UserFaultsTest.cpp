@@ -295,8 +295,8 @@ public:
     void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) override {
         real_.WriteTextLines(path, lines);
     }
-    void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override {
-        real_.WriteWholeFile(path, bytes);
+    void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override {
+        real_.writeWholeFile(path, bytes);
     }
     void CloseAll() override { real_.CloseAll(); }
     std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t chars) override {
