@@ -9,8 +9,8 @@
 #include "core/FileServices.h"
 #include "core/Lifecycle.h"
 #include "ui/Dialogs.h"
-#include "ui/FormLayout.h"
 #include "ui/Pictures.h"
+#include "ui/PreviewImages.h"
 #include "ui/PreviewPane.h"
 #include "ui/WindowState.h"
 

@@ -54,6 +54,5 @@ std::span<const ControlRow> mainFormLayout();
 
 inline constexpr int kMainClientWidth = 6192; // twips
 inline constexpr int kMainClientHeight = 3912;
-inline constexpr int kPreviewImages = 256;
 
 } // namespace tavirel
