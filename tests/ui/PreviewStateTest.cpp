@@ -1,5 +1,6 @@
 // The preview's phases as the user meets them: keys and clicks while the frames are built and
 // while they play, on the real window.
+#include "tests/ui/RaiseRecorder.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/frmABOUTS.h"
 
@@ -7,19 +8,6 @@
 
 namespace tavirel::test {
 namespace {
-
-// Counts the preview images brought to the front.
-class RaiseCounter : public QObject {
-public:
-    explicit RaiseCounter(QWidget* stack) {
-        for (QObject* child : stack->children()) child->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::ZOrderChange) ++raised;
-        return false;
-    }
-    std::size_t raised = 0;
-};
 
 class PreviewStateTest : public UiTest {
 protected:
@@ -50,25 +38,25 @@ protected:
     // Lets the window run for a while: a preview that plays goes on from its timer meanwhile.
     static void letRun() { QTest::qWait(50); }
     // Whether frames keep coming after `seen` of them.
-    static bool goesOn(const RaiseCounter& counter, std::size_t seen) {
-        return QTest::qWaitFor([&] { return counter.raised > seen + 3; }, 5000);
+    static bool goesOn(const RaiseRecorder& counter, std::size_t seen) {
+        return QTest::qWaitFor([&] { return counter.raised.size() > seen + 3; }, 5000);
     }
 };
 
 TEST_F(PreviewStateTest, TestReturnsAndThePreviewPlaysOnFromTheTimerUntilStop) {
     startWith(640, 12);
     EXPECT_EQ(window->state().phase, PreviewPhase::Idle);
-    RaiseCounter counter(find("imgBMP"));
+    RaiseRecorder counter(find("imgBMP"));
     playing();
     EXPECT_EQ(window->state().phase, PreviewPhase::Playing);
-    const std::size_t atStart = counter.raised;
+    const std::size_t atStart = counter.raised.size();
     EXPECT_TRUE(goesOn(counter, atStart)); // frames keep coming while the window runs
     click("cmdSTOP");
     waitWhilePlaying();
     EXPECT_EQ(window->state().phase, PreviewPhase::Idle);
-    const std::size_t stopped = counter.raised;
+    const std::size_t stopped = counter.raised.size();
     letRun();
-    EXPECT_EQ(counter.raised, stopped); // not one frame after the stop phase
+    EXPECT_EQ(counter.raised.size(), stopped); // not one frame after the stop phase
     EXPECT_TRUE(find("lstFILE")->isEnabled());
 }
 
@@ -161,7 +149,7 @@ TEST_F(PreviewStateTest, EscEnterOrTheCloseBoxDuringABuildEndTheProgramAfterIt) 
 TEST_F(PreviewStateTest, EscDuringTheBuildOfTestEndsTheProgramBeforeAnyFramePlays) {
     startWith(640, 3);
     find<QScrollBar>("hsbPALET")->setValue(5);
-    RaiseCounter counter(find("imgBMP"));
+    RaiseRecorder counter(find("imgBMP"));
     duringBuild([&] {
         EXPECT_FALSE(find("picPALET")->isEnabled());
         press(Qt::Key_Escape);
@@ -171,19 +159,19 @@ TEST_F(PreviewStateTest, EscDuringTheBuildOfTestEndsTheProgramBeforeAnyFramePlay
     EXPECT_FALSE(window->previewPlaying());
     EXPECT_EQ(countBytes(animated), (std::vector<std::uint8_t>{5, 0, 0, 0}));
     for (int f = 0; f < 16; ++f) EXPECT_FALSE(frameOnDisk(f)) << f;
-    const std::size_t atEnd = counter.raised;
+    const std::size_t atEnd = counter.raised.size();
     letRun();
-    EXPECT_EQ(counter.raised, atEnd);
+    EXPECT_EQ(counter.raised.size(), atEnd);
 }
 
 // While the preview plays, a slot's ">>" assigns at once and the preview goes on.
 TEST_F(PreviewStateTest, ASlotAssignsWhileThePreviewGoesOn) {
     startWith(640, 12);
-    RaiseCounter counter(find("imgBMP"));
+    RaiseRecorder counter(find("imgBMP"));
     playing();
     click("cmdSET_2");
     EXPECT_EQ(window->Assignment(2), "C:\\LOGOS\\anim.bmp");
-    EXPECT_TRUE(goesOn(counter, counter.raised));
+    EXPECT_TRUE(goesOn(counter, counter.raised.size()));
     EXPECT_TRUE(window->previewPlaying());
     click("cmdSTOP");
     waitWhilePlaying();
@@ -221,31 +209,31 @@ TEST_F(PreviewStateTest, TheFormatSwitchAndRevertStopThePreviewFirst) {
 
 TEST_F(PreviewStateTest, EscDuringThePreviewEndsTheProgramWithoutAnotherFrame) {
     startWith(640, 12);
-    RaiseCounter counter(find("imgBMP"));
+    RaiseRecorder counter(find("imgBMP"));
     playing();
     letRun();
     press(Qt::Key_Escape);
     EXPECT_TRUE(window->programEnded());
     EXPECT_FALSE(window->previewPlaying());
-    const std::size_t atEnd = counter.raised;
+    const std::size_t atEnd = counter.raised.size();
     letRun();
-    EXPECT_EQ(counter.raised, atEnd);
+    EXPECT_EQ(counter.raised.size(), atEnd);
     EXPECT_FALSE(frameOnDisk(11));
 }
 
 // The about box is modal: the preview holds its frame while it is up, and goes on after.
 TEST_F(PreviewStateTest, TheAboutBoxHoldsThePreviewStill) {
     startWith(640, 12);
-    RaiseCounter counter(find("imgBMP"));
+    RaiseRecorder counter(find("imgBMP"));
     playing();
     letRun();
     std::size_t whenOpened = 0, beforeClosing = 0;
     QTimer::singleShot(0, [&] {
         auto* about = qobject_cast<frmABOUTS*>(QApplication::activeModalWidget());
         ASSERT_NE(about, nullptr);
-        whenOpened = counter.raised;
+        whenOpened = counter.raised.size();
         QTest::qWait(50);
-        beforeClosing = counter.raised;
+        beforeClosing = counter.raised.size();
         QTest::mouseClick(about->okButton(), Qt::LeftButton);
     });
     click("cmdABOUTS");
