@@ -5,48 +5,97 @@
 #include "core/NameOrder.h"
 #include "core/posix/Descriptors.h"
 #include "core/posix/DosAttributes.h"
+#include "core/posix/DriveRoot.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavirel::posix {
 
-std::vector<std::string> normalFiles(const std::string& dirHost, const std::string& wildcard) {
-    const AttributeKeeper keeper = keeperOf(dirHost);
+namespace {
+
+// The folder read entry by entry; it closes its descriptor with it.
+class Folder {
+public:
+    explicit Folder(int fd) : dir_(fd >= 0 ? ::fdopendir(fd) : nullptr) {
+        if (fd >= 0 && !dir_) ::close(fd);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder() {
+        if (dir_) ::closedir(dir_);
+    }
+    bool open() const { return dir_ != nullptr; }
+    int fd() const { return ::dirfd(dir_); }
+    const dirent* next() { return ::readdir(dir_); }
+
+private:
+    DIR* dir_;
+};
+
+bool nameable(const std::string& name) {
+    return !name.empty() && name.front() != '.' && name.find('\\') == std::string::npos;
+}
+
+} // namespace
+
+std::vector<std::string> normalFiles(const DriveRoot& root, const std::string& rel,
+                                     const std::string& wildcard, const std::string& anywhere) {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(dirHost.c_str());
-    if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir)) {
+    int fd = -1;
+    try {
+        fd = root.open(rel, O_RDONLY | O_DIRECTORY, rel);
+    } catch (const FileError&) {
+        return names;
+    }
+    Folder folder(fd);
+    if (!folder.open()) return names;
+    const AttributeKeeper keeper = keeperOf(folder.fd());
+    while (const dirent* entry = folder.next()) {
         const std::string name = entry->d_name;
-        if (name.empty() || name.front() == '.' || name.find('\\') != std::string::npos) continue;
-        if (!matchesWildcard(wildcard, name)) continue;
-        const std::string host = joinHost(dirHost, name);
-        if (entry->d_type != DT_REG) {
-            struct stat st {};
-            if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (!nameable(name) || !matchesWildcard(wildcard, name)) continue;
+        // A plain entry is looked at as it stands, a link where it leads beneath the root.
+        Fd file;
+        if (entry->d_type == DT_REG) {
+            file = Fd(::openat(folder.fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        } else if (!anywhere.empty() && equalsIgnoringCase(name, anywhere)) {
+            file = Fd(::openat(folder.fd(), name.c_str(), O_PATH | O_CLOEXEC));
+        } else {
+            try {
+                file = Fd(root.open(joinRel(rel, name), O_PATH, name));
+            } catch (const FileError&) {
+                continue;
+            }
         }
-        if (isHiddenOrSystem(host, name, keeper)) continue;
+        struct stat st {};
+        if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (isHiddenOrSystem(file.get(), st, name, keeper)) continue;
         names.push_back(name);
     }
-    ::closedir(dir);
     return names;
 }
 
-std::vector<std::string> subdirectories(const std::string& host, const std::string& dos) {
-    DIR* handle = ::opendir(host.c_str());
-    if (!handle) throwErrno(dos);
+std::vector<std::string> subdirectories(const DriveRoot& root, const std::string& rel,
+                                        const std::string& dos) {
+    Folder folder(root.open(rel, O_RDONLY | O_DIRECTORY, dos));
+    if (!folder.open()) throwErrno(dos);
     std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(handle)) {
+    while (const dirent* entry = folder.next()) {
         const std::string name = entry->d_name;
-        if (name.empty() || name.front() == '.' || name.find('\\') != std::string::npos) continue;
+        if (!nameable(name)) continue;
         if (entry->d_type != DT_DIR) {
-            struct stat st {};
             if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
-            if (::stat(joinHost(host, name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+            // A link is a folder of this drive only where it leads to one beneath the root.
+            try {
+                const Fd dir(root.open(joinRel(rel, name), O_PATH | O_DIRECTORY, dos));
+            } catch (const FileError&) {
+                continue;
+            }
         }
         names.push_back(name);
     }
-    ::closedir(handle);
     // A directory list box shows its subdirectories sorted, ignoring case.
     sortIgnoringCase(names);
     return names;

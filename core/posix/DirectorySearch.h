@@ -5,13 +5,20 @@
 
 namespace tavirel::posix {
 
-// The names in the host folder `dirHost` (a real path) of the normal files that match
-// `wildcard` ignoring case, in the folder's own order: regular files only, and neither hidden
-// nor system ones. Names that hold a "\\" cannot be named in a DOS path and are left out.
-std::vector<std::string> normalFiles(const std::string& dirHost, const std::string& wildcard);
+class DriveRoot;
 
-// The subdirectories of the host folder `host`, sorted as a directory list box shows them;
-// `dos` names the folder in a failure.
-std::vector<std::string> subdirectories(const std::string& host, const std::string& dos);
+// The names in the folder `rel` beneath `root` of the normal files that match `wildcard`
+// ignoring case, in the folder's own order: regular files only, and neither hidden nor system
+// ones. Names that hold a "\\" cannot be named in a DOS path and are left out, and so are links
+// that lead out of the drive (they name no file of it), except a link named `anywhere`, which
+// is looked through wherever it leads. A folder that cannot be read, or lies outside, lists
+// nothing.
+std::vector<std::string> normalFiles(const DriveRoot& root, const std::string& rel,
+                                     const std::string& wildcard, const std::string& anywhere = {});
+
+// The subdirectories of the folder `rel` beneath `root`, sorted as a directory list box shows
+// them, links to folders inside the drive among them; `dos` names the folder in a failure.
+std::vector<std::string> subdirectories(const DriveRoot& root, const std::string& rel,
+                                        const std::string& dos);
 
 } // namespace tavirel::posix

@@ -3,6 +3,7 @@
 #include "core/FileError.h"
 #include "core/FileServices.h"
 #include "core/posix/Descriptors.h"
+#include "core/posix/DriveRoot.h"
 #include "core/posix/FatAttributes.h"
 
 #include <array>
@@ -21,63 +22,73 @@ constexpr const char* kDosAttrib = "user.DOSATTRIB";
 constexpr long kMsdosMagic = 0x4d44;    // vfat and msdos
 constexpr long kFuseMagic = 0x65735546; // ntfs-3g among others
 
-unsigned dosAttribBits(const std::string& host) {
+unsigned dosAttribBits(const std::string& file) {
     std::array<char, 64> value{};
-    const ssize_t n = ::getxattr(host.c_str(), kDosAttrib, value.data(), value.size() - 1);
+    const ssize_t n = ::getxattr(file.c_str(), kDosAttrib, value.data(), value.size() - 1);
     if (n <= 2 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return 0;
     return static_cast<unsigned>(std::strtoul(value.data() + 2, nullptr, 16));
+}
+
+// The FAT driver answers only on a file opened for real. The descriptor's own file is opened
+// again through its /proc name, which resolves nothing; only files and folders are opened.
+Fd openedForIoctl(int fd, const struct stat& st) {
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return Fd();
+    return Fd(::open(fdPath(fd).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
 }
 
 constexpr unsigned kStored = Attr::Hidden | Attr::System | Attr::Archive;
 
 } // namespace
 
-AttributeKeeper keeperOf(const std::string& host) {
+AttributeKeeper keeperOf(int fd) {
     struct statfs fs {};
-    if (::statfs(host.c_str(), &fs) != 0) return AttributeKeeper::Xattr;
+    if (::fstatfs(fd, &fs) != 0) return AttributeKeeper::Xattr;
     if (fs.f_type == kMsdosMagic) return AttributeKeeper::Fat;
     if (fs.f_type == kFuseMagic) return AttributeKeeper::Fuse;
     return AttributeKeeper::Xattr;
 }
 
-unsigned storedDosAttributes(const std::string& host, AttributeKeeper keeper) {
+unsigned storedDosAttributes(int fd, const struct stat& st, AttributeKeeper keeper) {
+    const std::string file = fdPath(fd);
     if (keeper == AttributeKeeper::Fat) {
-        // Only regular files and folders are opened, and never to wait on them.
-        Fd fd(::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-        if (fd.get() >= 0)
-            if (const auto bits = readFatAttributes(fd.get())) return *bits & kStored;
+        const Fd opened = openedForIoctl(fd, st);
+        if (opened.get() >= 0)
+            if (const auto bits = readFatAttributes(opened.get())) return *bits & kStored;
     } else if (keeper == AttributeKeeper::Fuse) {
-        if (const auto bits = readNtfsAttributes(host)) return *bits & kStored;
+        if (const auto bits = readNtfsAttributes(file)) return *bits & kStored;
     }
-    return dosAttribBits(host) & kStored;
+    return dosAttribBits(file) & kStored;
 }
 
-bool isHiddenOrSystem(const std::string& host, const std::string& name, AttributeKeeper keeper) {
+bool isHiddenOrSystem(int fd, const struct stat& st, const std::string& name,
+                      AttributeKeeper keeper) {
     if (!name.empty() && name.front() == '.') return true;
-    return (storedDosAttributes(host, keeper) & (Attr::Hidden | Attr::System)) != 0;
+    return (storedDosAttributes(fd, st, keeper) & (Attr::Hidden | Attr::System)) != 0;
 }
 
-unsigned dosAttributes(const std::string& host, const struct stat& st) {
-    unsigned attributes = storedDosAttributes(host, keeperOf(host));
+unsigned dosAttributes(int fd, const std::string& name, const struct stat& st) {
+    unsigned attributes = storedDosAttributes(fd, st, keeperOf(fd));
     if (!(st.st_mode & S_IWUSR)) attributes |= Attr::ReadOnly;
-    if (baseOf(host).front() == '.') attributes |= Attr::Hidden;
+    if (!name.empty() && name.front() == '.') attributes |= Attr::Hidden;
     if (S_ISDIR(st.st_mode)) attributes |= Attr::Directory;
     return attributes;
 }
 
-void clearDosAttributes(const std::string& host, const struct stat& st, const std::string& dos) {
-    if (!(st.st_mode & S_IWUSR) && ::chmod(host.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0)
+void clearDosAttributes(int fd, const struct stat& st, const std::string& dos) {
+    const std::string file = fdPath(fd);
+    if (!(st.st_mode & S_IWUSR) && ::chmod(file.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0)
         throwErrno(dos);
-    const AttributeKeeper keeper = keeperOf(host);
+    const AttributeKeeper keeper = keeperOf(fd);
     if (keeper == AttributeKeeper::Fat) {
-        Fd fd(::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-        if (fd.get() >= 0 && readFatAttributes(fd.get()) && !writeFatAttributes(fd.get(), 0))
+        const Fd opened = openedForIoctl(fd, st);
+        if (opened.get() >= 0 && readFatAttributes(opened.get()) &&
+            !writeFatAttributes(opened.get(), 0))
             throwErrno(dos);
-    } else if (keeper == AttributeKeeper::Fuse && readNtfsAttributes(host) &&
-               !writeNtfsAttributes(host, 0)) {
+    } else if (keeper == AttributeKeeper::Fuse && readNtfsAttributes(file) &&
+               !writeNtfsAttributes(file, 0)) {
         throwErrno(dos);
     }
-    if (::removexattr(host.c_str(), kDosAttrib) != 0 && errno != ENODATA && errno != ENOTSUP)
+    if (::removexattr(file.c_str(), kDosAttrib) != 0 && errno != ENODATA && errno != ENOTSUP)
         throwErrno(dos);
 }
 

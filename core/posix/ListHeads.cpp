@@ -3,6 +3,7 @@
 #include "core/DosPath.h"
 #include "core/posix/Descriptors.h"
 #include "core/posix/DosAttributes.h"
+#include "core/posix/DriveRoot.h"
 #include "core/posix/FatAttributes.h"
 
 #include <array>
@@ -32,13 +33,12 @@ bool dosAttribHiddenOrSystem(int fd) {
 
 // Hidden or system where the folder's file system keeps the attributes: a mounted FAT disk
 // answers on the open file, ntfs-3g in its own attribute, anything else in user.DOSATTRIB.
-bool hiddenOrSystem(int fd, AttributeKeeper keeper, const std::string& dirHost,
-                    std::string_view name) {
+bool hiddenOrSystem(int fd, AttributeKeeper keeper) {
     if (keeper == AttributeKeeper::Fat) {
         if (const auto bits = readFatAttributes(fd))
             return (*bits & (Attr::Hidden | Attr::System)) != 0;
     } else if (keeper == AttributeKeeper::Fuse) {
-        if (const auto bits = readNtfsAttributes(joinHost(dirHost, std::string(name))))
+        if (const auto bits = readNtfsAttributes(fdPath(fd)))
             return (*bits & (Attr::Hidden | Attr::System)) != 0;
     }
     return dosAttribHiddenOrSystem(fd);
@@ -52,12 +52,16 @@ bool holdsDosAttrib(int dirFd) {
 
 } // namespace
 
-std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wildcard,
-                                std::size_t headBytes, std::string_view skipPrefix,
-                                const HeadFilter& wanted) {
+std::vector<FileHead> listHeads(const DriveRoot& root, const std::string& rel,
+                                std::string_view wildcard, std::size_t headBytes,
+                                std::string_view skipPrefix, const HeadFilter& wanted) {
     std::vector<FileHead> heads;
-    const int dirFd = ::open(dirHost.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return heads;
+    int dirFd = -1;
+    try {
+        dirFd = root.open(rel, O_RDONLY | O_DIRECTORY, rel);
+    } catch (const FileError&) {
+        return heads;
+    }
     DIR* dir = ::fdopendir(dirFd);
     if (!dir) {
         ::close(dirFd);
@@ -65,7 +69,7 @@ std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wil
     }
     struct stat folder {};
     const bool folderKnown = ::fstat(dirFd, &folder) == 0;
-    const AttributeKeeper keeper = keeperOf(dirHost);
+    const AttributeKeeper keeper = keeperOf(dirFd);
     const bool folderHoldsAttrib =
         keeper != AttributeKeeper::Xattr || !folderKnown || holdsDosAttrib(dirFd);
     std::vector<std::uint8_t> head(headBytes); // read into one buffer, copied for a kept file
@@ -77,29 +81,36 @@ std::vector<FileHead> listHeads(const std::string& dirHost, std::string_view wil
         if (!skipPrefix.empty() && name.substr(0, skipPrefix.size()) == skipPrefix) continue;
         if (!matchesWildcard(wildcard, name)) continue;
         // Only regular files are opened: a device could act on being opened. A link is
-        // looked through first, and what its open reached is checked again.
+        // looked through first, beneath the drive's root, and what its open reached is
+        // checked again; one that leads out of the drive is left out.
         const bool plain = entry->d_type == DT_REG;
         struct stat st {};
-        if (!plain) {
-            if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
-            if (::fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-        }
+        if (!plain && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
         // A regular entry is opened as it stands: never through a link, never waiting on a
         // FIFO, never taking a terminal. What could have taken its name since the folder was
         // read fails at the open or the read; only a device node would not, and putting one
         // there takes the right to make devices (and removable or FUSE disks are mounted
         // without devices). So the open file is not asked its type: that call per file was a
         // tenth of the listing's time.
-        const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (plain ? O_NOFOLLOW : 0);
-        const Fd fd(::openat(dirFd, entry->d_name, flags));
+        Fd fd;
+        if (plain) {
+            fd = Fd(::openat(dirFd, entry->d_name,
+                             O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+        } else {
+            try {
+                fd = Fd(root.openRegular(joinRel(rel, std::string(name)), O_RDONLY,
+                                         std::string(name), st));
+            } catch (const FileError&) {
+                continue;
+            }
+        }
         if (fd.get() < 0) continue;
-        if (!plain && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
         if (!readHeadAt(fd.get(), head)) continue;
         // The attributes only of a file the caller wants; a file on another file system
         // (reached through a link) is always asked.
         if (wanted && !wanted(head)) continue;
         if ((folderHoldsAttrib || (!plain && st.st_dev != folder.st_dev)) &&
-            hiddenOrSystem(fd.get(), keeper, dirHost, name))
+            hiddenOrSystem(fd.get(), keeper))
             continue;
         heads.push_back({std::string(name), head});
     }

@@ -3,6 +3,7 @@
 #include "core/DosPath.h"
 #include "core/FileError.h"
 #include "core/posix/Descriptors.h"
+#include "core/posix/DriveRoot.h"
 
 #include <algorithm>
 #include <array>
@@ -14,18 +15,18 @@
 
 namespace tavirel::posix {
 
-bool PathResolver::driveStillAt(const CachedDir& dir) const {
-    struct stat st {};
+bool PathResolver::driveStillAt(const CachedDir& dir, struct stat& st) const {
     return ::stat(dir.entry.c_str(), &st) == 0 && st.st_dev == dir.rootDev &&
            st.st_ino == dir.rootIno;
 }
 
-const PathResolver::CachedDir* PathResolver::cachedDir(const DosPath& path, std::size_t parents) {
+const PathResolver::CachedDir* PathResolver::cachedDir(const DosPath& path, std::size_t parents,
+                                                       struct stat& root) {
     for (CachedDir& dir : dirCache_) {
         if (dir.drive != path.drive || dir.components.size() != parents ||
             !std::equal(dir.components.begin(), dir.components.end(), path.components.begin()))
             continue;
-        if (driveStillAt(dir)) {
+        if (driveStillAt(dir, root)) {
             dir.lastUse = ++useClock_;
             return &dir;
         }
@@ -37,7 +38,7 @@ const PathResolver::CachedDir* PathResolver::cachedDir(const DosPath& path, std:
 }
 
 void PathResolver::rememberDir(const DosPath& path, std::size_t parents,
-                               const std::string& parentHost) {
+                               const std::string& parentHost, const std::string& parentRel) {
     const std::string entry = drives_.entry(path.drive);
     struct stat root {};
     std::array<char, PATH_MAX> real{};
@@ -53,6 +54,7 @@ void PathResolver::rememberDir(const DosPath& path, std::size_t parents,
     // Kept as its real path: later names in it then cost one short lookup each, without
     // walking the drive's link again.
     slot->host = real.data();
+    slot->rel = parentRel;
     slot->entry = entry;
     slot->rootDev = root.st_dev;
     slot->rootIno = root.st_ino;
@@ -67,10 +69,13 @@ Resolved PathResolver::resolve(const DosPath& path) {
     // resolving the whole path.
     const std::size_t parents = path.components.empty() ? 0 : path.components.size() - 1;
     if (parents > 0) {
-        if (const CachedDir* dir = cachedDir(path, parents)) {
+        if (const CachedDir* dir = cachedDir(path, parents, out.rootSt)) {
             out.host = joinHost(dir->host, path.components.back());
             if (::lstat(out.host.c_str(), &out.st) == 0) {
                 out.known = !S_ISLNK(out.st.st_mode);
+                out.root = dir->entry;
+                out.rel = joinRel(dir->rel, path.components.back());
+                out.rootSeen = true;
                 return out;
             }
         }
@@ -78,6 +83,7 @@ Resolved PathResolver::resolve(const DosPath& path) {
     out.host = drives_.entry(path.drive);
     if (out.host.empty())
         throw FileError(ErrCode::DeviceUnavailable, std::string(1, path.drive) + ":\\");
+    out.root = out.host;
     // Each component is taken as it stands when the host has it, otherwise as the one entry
     // that matches it ignoring case; once a component is missing the rest is taken as given.
     // The drive's readiness is only looked at when its first component is not found at once.
@@ -88,11 +94,13 @@ Resolved PathResolver::resolve(const DosPath& path) {
         out.known = false;
         if (!searching) {
             out.host = exact;
+            out.rel = joinRel(out.rel, component);
             continue;
         }
         if (::lstat(exact.c_str(), &out.st) == 0) {
             out.known = !S_ISLNK(out.st.st_mode);
             out.host = exact;
+            out.rel = joinRel(out.rel, component);
             first = false;
             continue;
         }
@@ -112,9 +120,10 @@ Resolved PathResolver::resolve(const DosPath& path) {
         }
         searching = !match.empty();
         out.host = joinHost(out.host, searching ? match : component);
+        out.rel = joinRel(out.rel, searching ? match : component);
     }
     if (path.components.empty()) drives_.root(path.drive);
-    if (parents > 0 && searching) rememberDir(path, parents, parentOf(out.host));
+    if (parents > 0 && searching) rememberDir(path, parents, parentOf(out.host), parentOf(out.rel));
     return out;
 }
 

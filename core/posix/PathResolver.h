@@ -13,11 +13,18 @@ struct DosPath;
 
 namespace tavirel::posix {
 
-// A DOS path as a host path; `st` is the final component's status when `known`.
+// A DOS path as a host path; `st` is the final component's status when `known` (it is then no
+// link). `root` is the drive's entry and `rel` the same path below it, "/" between names: what
+// the file is opened by, beneath the drive's root.
 struct Resolved {
     std::string host;
     bool known = false;
     struct stat st {};
+    std::string root;
+    std::string rel;
+    // The status of `root` where the resolution looked at it (a folder resolved lately).
+    bool rootSeen = false;
+    struct stat rootSt {};
 };
 
 // Turns parsed DOS paths into host paths on the drive table. Each component is the host's
@@ -35,14 +42,16 @@ private:
         char drive = 0;
         std::vector<std::string> components;
         std::string host;  // its real path
+        std::string rel;   // its names below the drive's root, as resolved
         std::string entry; // the drive's entry in drives/
         dev_t rootDev = 0;
         ino_t rootIno = 0;
         unsigned long lastUse = 0;
     };
-    bool driveStillAt(const CachedDir& dir) const;
-    const CachedDir* cachedDir(const DosPath& path, std::size_t parents);
-    void rememberDir(const DosPath& path, std::size_t parents, const std::string& parentHost);
+    bool driveStillAt(const CachedDir& dir, struct stat& st) const;
+    const CachedDir* cachedDir(const DosPath& path, std::size_t parents, struct stat& root);
+    void rememberDir(const DosPath& path, std::size_t parents, const std::string& parentHost,
+                     const std::string& parentRel);
 
     const DriveTable& drives_;
     std::array<CachedDir, 4> dirCache_{};

@@ -4,6 +4,7 @@
 #include "core/DosPath.h"
 #include "core/FileError.h"
 #include "core/NameOrder.h"
+#include "core/Settings.h"
 #include "core/TextLines.h"
 #include "core/posix/BinaryFileOnFd.h"
 #include "core/posix/Descriptors.h"
@@ -30,7 +31,7 @@ namespace tavirel {
 using namespace posix;
 
 PosixFileServices::PosixFileServices(std::string programHostDir, std::string windowsDirectory)
-    : drives_(std::move(programHostDir)), resolver_(drives_),
+    : programHostDir_(std::move(programHostDir)), drives_(programHostDir_), resolver_(drives_),
       windowsDirectory_(std::move(windowsDirectory)) {
     // The program's own drive is the current drive at start, as on Windows.
     current_ = CurrentDirectories(ProgramDirectory().front());
@@ -45,6 +46,42 @@ std::string PosixFileServices::executableDirectory() {
 
 Resolved PosixFileServices::resolve(const std::string& dosPath) {
     return resolver_.resolve(current_.full(dosPath));
+}
+
+namespace {
+
+std::string realPathOf(const std::string& host) {
+    std::array<char, PATH_MAX> real{};
+    return ::realpath(host.c_str(), real.data()) ? std::string(real.data()) : std::string();
+}
+
+} // namespace
+
+PosixFileServices::Located PosixFileServices::locate(const std::string& dosPath, bool settings) {
+    const DosPath path = current_.full(dosPath);
+    Resolved file = resolver_.resolve(path);
+    // The host's own root holds every host file: its names are opened as they stand.
+    if (file.root == "/") {
+        std::string host = file.host;
+        return {std::move(file), DriveRoot::anywhere(), std::move(host)};
+    }
+    // The user keeps Tavirel.ini where he likes, a link beside the program to anywhere.
+    if (settings && equalsIgnoringCase(baseOf(file.host), kSettingsFile)) {
+        const std::string folder = realPathOf(parentOf(file.host));
+        if (!folder.empty() && folder == realPathOf(programHostDir_)) {
+            std::string host = file.host;
+            return {std::move(file), DriveRoot::anywhere(), std::move(host)};
+        }
+    }
+    DriveRoot root(file.root, std::string{path.drive, ':', '\\'},
+                   file.rootSeen ? &file.rootSt : nullptr);
+    std::string rel = file.rel;
+    return {std::move(file), std::move(root), std::move(rel)};
+}
+
+int PosixFileServices::openFile(const Located& at, int flags, const std::string& dos,
+                                struct stat& st) {
+    return at.root.openRegular(at.rel, flags, dos, st, at.file.known ? &at.file.st : nullptr);
 }
 
 std::string PosixFileServices::hostPath(const std::string& dosPath) {
@@ -75,12 +112,15 @@ std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
     const std::string wildcard = path.components.back();
     DosPath parent = path;
     parent.components.pop_back();
-    // The folder by its real path: each name's attribute look-up then walks no drive link.
-    std::string dirHost = hostPath(parent.text());
-    std::array<char, PATH_MAX> real{};
-    if (::realpath(dirHost.c_str(), real.data())) dirHost = real.data();
-
-    return normalFiles(dirHost, wildcard);
+    const Located folder = locate(parent.text());
+    // Beside the program, Tavirel.ini is the user's to link to anywhere.
+    bool settingsHere = false;
+    if (matchesWildcard(wildcard, kSettingsFile)) {
+        const std::string real = realPathOf(folder.file.host);
+        settingsHere = !real.empty() && real == realPathOf(programHostDir_);
+    }
+    return normalFiles(folder.root, folder.rel, wildcard,
+                       settingsHere ? kSettingsFile : std::string());
 }
 
 // The listing's own search: the folder is resolved once and every file is read relative to it.
@@ -93,99 +133,102 @@ std::vector<FileHead> PosixFileServices::listHeads(const std::string& dir,
     if (path.components.empty()) return {};
     DosPath parent = path;
     parent.components.pop_back();
-    return posix::listHeads(hostPath(parent.text()), path.components.back(), headBytes, skipPrefix,
+    const Located folder = locate(parent.text());
+    return posix::listHeads(folder.root, folder.rel, path.components.back(), headBytes, skipPrefix,
                             wanted);
+}
+
+void PosixFileServices::replace(const Located& at, const NewContent& content, CopyMode mode,
+                                const std::string& dos) {
+    // Scratch files (the preview's frames) are rewritten where they are: nothing depends on
+    // them surviving a failure, and a rename per frame is not worth its cost.
+    if (mode == CopyMode::Scratch && at.file.known && S_ISREG(at.file.st.st_mode)) {
+        if (!(at.file.st.st_mode & S_IWUSR)) {
+            at.root.reach(at.rel, dos);
+            throw FileError(ErrCode::PathFileAccess, dos);
+        }
+        Fd out(at.root.open(at.rel, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, dos));
+        if (content.bytes)
+            writeAll(out.get(), content.bytes->data(), content.bytes->size(), dos);
+        else
+            copyDescriptor(content.fd, out.get(), dos);
+        if (::close(out.release()) != 0) throwErrno(dos);
+        return;
+    }
+    replaceFile(at.root, at.rel, content, mode != CopyMode::Scratch,
+                mode == CopyMode::NoReplace ? IfPresent::Keep : IfPresent::Replace, dos);
 }
 
 void PosixFileServices::FileCopy(const std::string& source, const std::string& target,
                                  CopyMode mode) {
-    const Resolved from = resolve(source);
-    Fd in(openRegular(from.host, source, O_RDONLY, from.known ? &from.st : nullptr));
-    const Resolved to = resolve(target);
-    if (mode == CopyMode::Scratch && to.known && S_ISREG(to.st.st_mode))
-        return overwriteInPlace(to, in.get(), target);
-    replaceFile(to.host, NewContent{nullptr, in.get()}, mode != CopyMode::Scratch,
-                mode == CopyMode::NoReplace ? IfPresent::Keep : IfPresent::Replace, target);
+    struct stat st {};
+    Fd in(openFile(locate(source), O_RDONLY, source, st));
+    replace(locate(target), NewContent{nullptr, in.get()}, mode, target);
 }
 
-// Scratch files (the preview's frames) are rewritten where they are: nothing depends on them
-// surviving a failure, and a rename per frame is not worth its cost.
-void PosixFileServices::overwriteInPlace(const Resolved& to, int sourceFd, const std::string& dos) {
-    if (!(to.st.st_mode & S_IWUSR)) throw FileError(ErrCode::PathFileAccess, dos);
-    Fd out(::open(to.host.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (out.get() < 0) throwErrno(dos);
-    copyDescriptor(sourceFd, out.get(), dos);
-    if (::close(out.release()) != 0) throwErrno(dos);
+void PosixFileServices::writeFile(const std::string& dosPath, const std::string& data,
+                                  CopyMode mode) {
+    replace(locate(dosPath), NewContent{&data, -1}, mode, dosPath);
 }
 
 void PosixFileServices::Kill(const std::string& path) {
-    const std::string host = hostPath(path);
+    const Located at = locate(path);
+    // A link is removed itself; the file it names, inside the drive or not, stays.
+    const Place place = at.root.place(at.rel, false, path);
     struct stat st {};
-    if (::lstat(host.c_str(), &st) != 0) throwErrno(path);
+    if (::fstatat(place.dir.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        throwErrno(path);
     if (S_ISDIR(st.st_mode)) throw FileError(ErrCode::PathFileAccess, path);
     if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
         throw FileError(ErrCode::PathFileAccess, path);
-    if (::unlink(host.c_str()) != 0) throwErrno(path);
+    if (::unlinkat(place.dir.get(), place.name.c_str(), 0) != 0) throwErrno(path);
 }
 
 unsigned PosixFileServices::GetAttr(const std::string& path) {
-    const std::string host = hostPath(path);
+    const Located at = locate(path);
+    const Fd file(at.root.open(at.rel, O_PATH, path));
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) throwErrno(path);
-    return dosAttributes(host, st);
+    if (::fstat(file.get(), &st) != 0) throwErrno(path);
+    return dosAttributes(file.get(), baseOf(at.file.host), st);
 }
 
 void PosixFileServices::SetAttrNormal(const std::string& path) {
-    const std::string host = hostPath(path);
+    const Located at = locate(path);
+    const Fd file(at.root.open(at.rel, O_PATH, path));
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) throwErrno(path);
-    clearDosAttributes(host, st, path);
+    if (::fstat(file.get(), &st) != 0) throwErrno(path);
+    clearDosAttributes(file.get(), st, path);
 }
 
 std::unique_ptr<BinaryFile> PosixFileServices::OpenForRead(const std::string& path) {
-    const Resolved file = resolve(path);
-    std::uint64_t size = 0;
-    const int fd = openRegular(file.host, path, O_RDONLY, file.known ? &file.st : nullptr, &size);
-    return std::make_unique<BinaryFileOnFd>(fd, path, size);
+    struct stat st {};
+    const int fd = openFile(locate(path), O_RDONLY, path, st);
+    return std::make_unique<BinaryFileOnFd>(fd, path, static_cast<std::uint64_t>(st.st_size));
 }
 
 std::unique_ptr<BinaryFile> PosixFileServices::OpenForWrite(const std::string& path) {
-    const Resolved file = resolve(path);
-    const struct stat* known = file.known ? &file.st : nullptr;
-    if (!(statRegular(file.host, path, known).st_mode & S_IWUSR))
-        throw FileError(ErrCode::PathFileAccess, path);
-    std::uint64_t size = 0;
-    const int fd = openRegular(file.host, path, O_RDWR, known, &size);
-    return std::make_unique<BinaryFileOnFd>(fd, path, size);
+    struct stat st {};
+    const int fd = openFile(locate(path), O_RDWR, path, st);
+    return std::make_unique<BinaryFileOnFd>(fd, path, static_cast<std::uint64_t>(st.st_size));
 }
 
 std::vector<std::string> PosixFileServices::ReadTextLines(const std::string& path) {
-    Fd fd(openRegular(hostPath(path), path, O_RDONLY));
-    std::string text;
-    std::array<char, 1 << 16> buffer{};
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            throwErrno(path);
-        }
-        text.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    return splitLines(text);
+    struct stat st {};
+    const Fd fd(openFile(locate(path, true), O_RDONLY, path, st));
+    return splitLines(readAll(fd.get(), path));
 }
 
 void PosixFileServices::WriteTextLines(const std::string& path,
                                        const std::vector<std::string>& lines) {
     std::string data;
     for (const std::string& line : lines) data += line + "\r\n";
-    replaceFile(hostPath(path), NewContent{&data, -1}, true, IfPresent::Replace, path);
+    replace(locate(path, true), NewContent{&data, -1}, CopyMode::Replace, path);
 }
 
 void PosixFileServices::writeWholeFile(const std::string& path,
                                        const std::vector<std::uint8_t>& bytes) {
     const std::string data(bytes.begin(), bytes.end());
-    replaceFile(hostPath(path), NewContent{&data, -1}, true, IfPresent::Replace, path);
+    replace(locate(path), NewContent{&data, -1}, CopyMode::Replace, path);
 }
 
 void PosixFileServices::CloseAll() {
@@ -203,9 +246,11 @@ std::int32_t PosixFileServices::FindFirstFileA(const std::string& path) {
         // The logo search asks every letter from A: one that is no drive is answered without
         // the failure a full resolution would throw.
         if (drives_.entry(current_.full(path).drive).empty()) return -1;
+        // A link that leads out of the drive names no file of it.
+        const Located at = locate(path);
+        const Fd file(at.root.open(at.rel, O_PATH, path));
         struct stat st {};
-        const std::string host = hostPath(path);
-        if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return 1;
+        if (::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode)) return 1;
     } catch (const FileError&) {
     }
     return -1;
@@ -216,13 +261,15 @@ std::vector<DriveInfo> PosixFileServices::Drives() {
 }
 
 std::vector<std::string> PosixFileServices::SubDirectories(const std::string& dir) {
-    return subdirectories(hostPath(dir), dir);
+    const Located folder = locate(dir);
+    return subdirectories(folder.root, folder.rel, dir);
 }
 
 bool PosixFileServices::IsDirectory(const std::string& path) {
     try {
-        struct stat st {};
-        return ::stat(hostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        const Located at = locate(path);
+        const Fd folder(at.root.open(at.rel, O_PATH | O_DIRECTORY, path));
+        return true;
     } catch (const FileError&) {
         return false;
     }

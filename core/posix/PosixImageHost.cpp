@@ -2,7 +2,6 @@
 
 #include "core/FileError.h"
 #include "core/Wording.h"
-#include "core/posix/HostWrite.h"
 
 #include <array>
 #include <cerrno>
@@ -167,7 +166,7 @@ void PosixImageHost::mapFolder(char letter, const std::string& path) {
 }
 
 void PosixImageHost::writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) {
-    writeHostFile(host_.hostPath(dosPath), data, mode, dosPath);
+    host_.writeFile(dosPath, data, mode);
 }
 
 } // namespace tavirel

@@ -19,6 +19,7 @@ constexpr std::array kWin32Table{
     Win32Code{ERROR_INVALID_NAME,             ErrCode::BadFileName},
     Win32Code{ERROR_BAD_PATHNAME,             ErrCode::BadFileName},
     Win32Code{ERROR_FILENAME_EXCED_RANGE,     ErrCode::BadFileName},
+    Win32Code{ERROR_NO_UNICODE_TRANSLATION,   ErrCode::BadFileName},
     Win32Code{ERROR_ACCESS_DENIED,            ErrCode::PermissionDenied},
     Win32Code{ERROR_WRITE_PROTECT,            ErrCode::PermissionDenied},
     Win32Code{ERROR_SHARING_VIOLATION,        ErrCode::PermissionDenied},

@@ -4,11 +4,13 @@
 #include "core/FileError.h"
 #include "core/NameOrder.h"
 #include "core/TextLines.h"
+#include "core/win32/WideText.h"
 #include "core/win32/Win32Error.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <windows.h>
 
@@ -43,25 +45,49 @@ private:
     HANDLE h_;
 };
 
+// The wide name of a UTF-8 path, for the system's calls.
+std::wstring wide(const std::string& path, const std::string& dos) {
+    return toWide(path, dos);
+}
+
 class Search {
 public:
-    Search(const std::string& pattern, WIN32_FIND_DATAA& data)
-        : h_(::FindFirstFileA(pattern.c_str(), &data)) {}
+    Search(const std::string& pattern, const std::string& dos, WIN32_FIND_DATAW& data)
+        : h_(::FindFirstFileW(wide(pattern, dos).c_str(), &data)) {}
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
     ~Search() {
         if (found()) ::FindClose(h_);
     }
     bool found() const { return h_ != INVALID_HANDLE_VALUE; }
-    bool next(WIN32_FIND_DATAA& data) const { return ::FindNextFileA(h_, &data) != 0; }
+    bool next(WIN32_FIND_DATAW& data) const { return ::FindNextFileW(h_, &data) != 0; }
 
 private:
     HANDLE h_;
 };
 
+DWORD attributesOf(const std::string& full, const std::string& dos) {
+    return ::GetFileAttributesW(wide(full, dos).c_str());
+}
+
 bool rootReachable(char letter) {
-    const char root[] = {letter, ':', '\\', '\0'};
-    return ::GetFileAttributesA(root) != INVALID_FILE_ATTRIBUTES;
+    const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+    return ::GetFileAttributesW(root) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The system's answer in a buffer it fills (a folder, a full path): called again with the size
+// it asks for until the text fits; nothing when the call fails or the text is no UTF-16.
+template <typename Call> std::optional<std::string> filledText(Call call) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return std::nullopt;
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return toUtf8(buffer);
+        }
+        buffer.resize(n + 1);
+    }
 }
 
 bool driveExists(char letter) {
@@ -95,6 +121,8 @@ void writeAll(HANDLE file, const char* data, std::size_t n, const std::string& d
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 20));
         DWORD written = 0;
         if (!::WriteFile(file, data, chunk, &written, nullptr)) throwLastError(dos, full);
+        // A write that takes nothing and says nothing is no write: never report it as done.
+        if (written == 0) throw FileError(ErrCode::DiskFull, dos);
         data += written;
         n -= written;
     }
@@ -151,6 +179,7 @@ public:
             DWORD written = 0;
             if (!::WriteFile(file_.get(), in + done, chunk, &written, &where))
                 throwLastError(dos_, full_);
+            if (written == 0) throw FileError(ErrCode::DiskFull, dos_);
             done += written;
         }
     }
@@ -168,12 +197,13 @@ private:
 // a read-only file for writing and a device are refused with 75.
 Handle openExisting(const std::string& full, const std::string& dos, bool write,
                     std::uint64_t* size = nullptr) {
-    const DWORD attributes = ::GetFileAttributesA(full.c_str());
+    const DWORD attributes = attributesOf(full, dos);
     if (attributes == INVALID_FILE_ATTRIBUTES) throwLastError(dos, full);
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         (write && (attributes & FILE_ATTRIBUTE_READONLY)))
         throw FileError(ErrCode::PathFileAccess, dos);
-    Handle file(::CreateFileA(full.c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+    Handle file(::CreateFileW(wide(full, dos).c_str(),
+                              write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) throwLastError(dos, full);
@@ -197,10 +227,10 @@ Win32FileServices::Win32FileServices(std::string programDirectory, std::string w
 }
 
 std::string Win32FileServices::executableDirectory() {
-    std::string buffer(MAX_PATH, '\0');
+    std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n =
-            ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+            ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0) return ".\\";
         if (n < buffer.size()) {
             buffer.resize(n);
@@ -208,7 +238,8 @@ std::string Win32FileServices::executableDirectory() {
         }
         buffer.resize(buffer.size() * 2);
     }
-    return parentOf(buffer);
+    const std::optional<std::string> path = toUtf8(buffer);
+    return path ? parentOf(*path) : ".\\";
 }
 
 std::string Win32FileServices::FullPath(const std::string& path) {
@@ -216,22 +247,18 @@ std::string Win32FileServices::FullPath(const std::string& path) {
     // applies the current directories to it.
     const std::string current = CurrentDirectory();
     parseDosPath(path, current.front(), [](char) { return std::vector<std::string>{}; });
-    std::string buffer(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD n = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()),
-                                           buffer.data(), nullptr);
-        if (n == 0) throwLastError(path, path);
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            // The drive letter in upper case, and a directory's text without a final "\\" (the
-            // root keeps it), as the program writes paths everywhere.
-            if (buffer.size() > 1 && buffer[1] == ':' && buffer[0] >= 'a' && buffer[0] <= 'z')
-                buffer[0] = static_cast<char>(buffer[0] - 'a' + 'A');
-            if (buffer.size() > 3 && buffer.back() == '\\') buffer.pop_back();
-            return buffer;
-        }
-        buffer.resize(n + 1);
-    }
+    const std::wstring name = wide(path, path);
+    std::optional<std::string> full = filledText([&](wchar_t* buffer, DWORD size) {
+        return ::GetFullPathNameW(name.c_str(), size, buffer, nullptr);
+    });
+    if (!full) throwLastError(path, path);
+    std::string& text = *full;
+    // The drive letter in upper case, and a directory's text without a final "\\" (the root
+    // keeps it), as the program writes paths everywhere.
+    if (text.size() > 1 && text[1] == ':' && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (text.size() > 3 && text.back() == '\\') text.pop_back();
+    return text;
 }
 
 std::string Win32FileServices::fileName(const std::string& path) {
@@ -248,31 +275,22 @@ std::string Win32FileServices::ProgramDirectory() {
 void Win32FileServices::MakeCurrent(const std::string& dir) {
     const std::string full = FullPath(dir);
     if (!IsDirectory(full)) throw FileError(ErrCode::PathNotFound, dir);
-    if (!::SetCurrentDirectoryA(full.c_str())) throwLastError(dir, full);
+    const std::wstring folder = wide(full, dir);
+    if (!::SetCurrentDirectoryW(folder.c_str())) throwLastError(dir, full);
     // Each drive keeps its own current directory, where the system looks for it.
-    const char name[] = {'=', full[0], ':', '\0'};
-    ::SetEnvironmentVariableA(name, full.c_str());
+    const wchar_t name[] = {L'=', static_cast<wchar_t>(full[0]), L':', L'\0'};
+    ::SetEnvironmentVariableW(name, folder.c_str());
 }
 
 std::string Win32FileServices::CurrentDirectory(char drive) {
     if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
-    std::string buffer(MAX_PATH, '\0');
-    for (;;) {
-        DWORD n = 0;
-        if (drive == 0) {
-            n = ::GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
-        } else {
-            const char relative[] = {drive, ':', '\0'};
-            n = ::GetFullPathNameA(relative, static_cast<DWORD>(buffer.size()), buffer.data(),
-                                   nullptr);
-        }
-        if (n == 0) return withBackslash(drive ? std::string{drive, ':'} : std::string("C:"));
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            return withBackslash(buffer);
-        }
-        buffer.resize(n + 1);
-    }
+    const wchar_t relative[] = {static_cast<wchar_t>(drive), L':', L'\0'};
+    const std::optional<std::string> current = filledText([&](wchar_t* buffer, DWORD size) {
+        return drive == 0 ? ::GetCurrentDirectoryW(size, buffer)
+                          : ::GetFullPathNameW(relative, size, buffer, nullptr);
+    });
+    if (!current) return withBackslash(drive ? std::string{drive, ':'} : std::string("C:"));
+    return withBackslash(*current);
 }
 
 std::vector<std::string> Win32FileServices::Dir(const std::string& pattern) {
@@ -280,8 +298,8 @@ std::vector<std::string> Win32FileServices::Dir(const std::string& pattern) {
     const std::string wildcard = full.substr(full.find_last_of('\\') + 1);
     std::vector<std::string> names;
     if (wildcard.empty()) return names;
-    WIN32_FIND_DATAA data{};
-    const Search search(full, data);
+    WIN32_FIND_DATAW data{};
+    const Search search(full, pattern, data);
     if (!search.found()) {
         const DWORD err = ::GetLastError();
         if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ||
@@ -296,19 +314,20 @@ std::vector<std::string> Win32FileServices::Dir(const std::string& pattern) {
         throwLastError(pattern, full);
     }
     do {
-        const std::string name = data.cFileName;
         if (data.dwFileAttributes &
             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | kHiddenOrSystem))
             continue;
+        // A name that is no UTF-16 cannot be named again; it is left out.
+        const std::optional<std::string> name = toUtf8(data.cFileName);
         // The system also matches the short 8.3 alias of a name; only the name itself counts.
-        if (matchesWildcard(wildcard, name)) names.push_back(name);
+        if (name && matchesWildcard(wildcard, *name)) names.push_back(*name);
     } while (search.next(data));
     return names;
 }
 
 void Win32FileServices::replace(const std::string& target, const std::string& dos,
                                 const std::string& data, void* source, bool durable) {
-    const DWORD old = ::GetFileAttributesA(target.c_str());
+    const DWORD old = attributesOf(target, dos);
     if (old != INVALID_FILE_ATTRIBUTES) {
         // Windows refuses to replace a read-only file or a directory.
         if (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
@@ -325,7 +344,7 @@ void Win32FileServices::replace(const std::string& target, const std::string& do
     for (unsigned attempt = 0; !out.valid(); ++attempt) {
         temp = folder + ".~tavirel-" + std::to_string(::GetCurrentProcessId()) + "-" +
                std::to_string(::GetTickCount64()) + "-" + std::to_string(attempt);
-        out = Handle(::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        out = Handle(::CreateFileW(wide(temp, dos).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!out.valid() && (::GetLastError() != ERROR_FILE_EXISTS || attempt > 100)) {
             if (::GetLastError() == ERROR_FILE_NOT_FOUND) ::SetLastError(ERROR_PATH_NOT_FOUND);
@@ -342,15 +361,17 @@ void Win32FileServices::replace(const std::string& target, const std::string& do
         // The replaced file keeps what it was marked as (hidden, system, archive).
         if (old != INVALID_FILE_ATTRIBUTES) {
             const DWORD keep = old & (kHiddenOrSystem | FILE_ATTRIBUTE_ARCHIVE);
-            if (keep) ::SetFileAttributesA(temp.c_str(), keep);
+            if (keep && !::SetFileAttributesW(wide(temp, dos).c_str(), keep))
+                throwLastError(dos, target);
         }
-        if (!::MoveFileExA(temp.c_str(), target.c_str(),
+        if (!::MoveFileExW(wide(temp, dos).c_str(), wide(target, dos).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             throwLastError(dos, target);
     } catch (...) {
         out.close();
-        ::SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileA(temp.c_str());
+        const std::wstring name = wide(temp, dos);
+        ::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(name.c_str());
         throw;
     }
 }
@@ -360,7 +381,7 @@ void Win32FileServices::FileCopy(const std::string& source, const std::string& t
     const std::string from = fileName(source);
     Handle in = openExisting(from, source, false);
     const std::string to = fileName(target);
-    const DWORD attributes = ::GetFileAttributesA(to.c_str());
+    const DWORD attributes = attributesOf(to, target);
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (mode == CopyMode::Scratch && exists && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         // Scratch files (the preview's frames) are rewritten where they are: nothing depends
@@ -383,16 +404,16 @@ void Win32FileServices::FileCopy(const std::string& source, const std::string& t
 
 void Win32FileServices::Kill(const std::string& path) {
     const std::string full = fileName(path);
-    const DWORD attributes = ::GetFileAttributesA(full.c_str());
+    const DWORD attributes = attributesOf(full, path);
     if (attributes == INVALID_FILE_ATTRIBUTES) throwLastError(path, full);
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
         throw FileError(ErrCode::PathFileAccess, path);
-    if (!::DeleteFileA(full.c_str())) throwLastError(path, full);
+    if (!::DeleteFileW(wide(full, path).c_str())) throwLastError(path, full);
 }
 
 unsigned Win32FileServices::GetAttr(const std::string& path) {
     const std::string full = fileName(path);
-    const DWORD attributes = ::GetFileAttributesA(full.c_str());
+    const DWORD attributes = attributesOf(full, path);
     if (attributes == INVALID_FILE_ATTRIBUTES) throwLastError(path, full);
     return attributes &
            (Attr::ReadOnly | Attr::Hidden | Attr::System | Attr::Directory | Attr::Archive);
@@ -400,7 +421,8 @@ unsigned Win32FileServices::GetAttr(const std::string& path) {
 
 void Win32FileServices::SetAttrNormal(const std::string& path) {
     const std::string full = fileName(path);
-    if (!::SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL)) throwLastError(path, full);
+    if (!::SetFileAttributesW(wide(full, path).c_str(), FILE_ATTRIBUTE_NORMAL))
+        throwLastError(path, full);
 }
 
 std::unique_ptr<BinaryFile> Win32FileServices::open(const std::string& path, bool write) {
@@ -453,19 +475,21 @@ std::size_t Win32FileServices::GetWindowsDirectoryA(std::string& buffer, std::si
         buffer = windowsDirectory_;
         return windowsDirectory_.size();
     }
-    std::string out(std::max<std::size_t>(bufferChars, 1), '\0');
-    const UINT n = ::GetWindowsDirectoryA(out.data(), static_cast<UINT>(bufferChars));
-    if (n == 0 || n >= bufferChars) return n;
-    out.resize(n);
-    buffer = std::move(out);
-    return n;
+    // The system's folder as UTF-8, measured in the bytes the program holds.
+    const std::optional<std::string> system = filledText([](wchar_t* text, DWORD size) {
+        return static_cast<DWORD>(::GetWindowsDirectoryW(text, size));
+    });
+    if (!system) return 0;
+    if (system->size() + 1 > bufferChars) return system->size() + 1;
+    buffer = *system;
+    return system->size();
 }
 
 std::int32_t Win32FileServices::FindFirstFileA(const std::string& path) {
     try {
         const std::string full = fileName(path);
-        WIN32_FIND_DATAA data{};
-        const Search search(full, data);
+        WIN32_FIND_DATAW data{};
+        const Search search(full, path, data);
         if (!search.found()) return -1;
         do {
             if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
@@ -480,33 +504,34 @@ std::vector<DriveInfo> Win32FileServices::Drives() {
     const DWORD present = ::GetLogicalDrives();
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         if (!((present >> (letter - 'A')) & 1u)) continue;
-        const char root[] = {letter, ':', '\\', '\0'};
-        std::array<char, MAX_PATH + 1> label{};
+        const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+        std::array<wchar_t, MAX_PATH + 1> label{};
         const bool ready =
-            ::GetDriveTypeA(root) != DRIVE_NO_ROOT_DIR &&
-            ::GetVolumeInformationA(root, label.data(), static_cast<DWORD>(label.size()), nullptr,
+            ::GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR &&
+            ::GetVolumeInformationW(root, label.data(), static_cast<DWORD>(label.size()), nullptr,
                                     nullptr, nullptr, nullptr, 0);
         // The drive list shows the volume label, as Explorer does; the root is the target.
-        drives.push_back({letter, root, ready, ready ? std::string(label.data()) : std::string()});
+        const std::string name = ready ? toUtf8(label.data()).value_or(std::string()) : "";
+        drives.push_back({letter, std::string{letter, ':', '\\'}, ready, name});
     }
     return drives;
 }
 
 std::vector<std::string> Win32FileServices::SubDirectories(const std::string& dir) {
     const std::string full = fileName(dir);
-    WIN32_FIND_DATAA data{};
-    const Search search(withBackslash(full) + "*", data);
+    WIN32_FIND_DATAW data{};
+    const Search search(withBackslash(full) + "*", dir, data);
     std::vector<std::string> names;
     if (!search.found()) {
         if (::GetLastError() == ERROR_NO_MORE_FILES) return names;
         throwLastError(dir, full);
     }
     do {
-        const std::string name = data.cFileName;
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) || name == "." || name == "..")
+        const std::optional<std::string> name = toUtf8(data.cFileName);
+        if (!name || !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) || *name == "." || *name == "..")
             continue;
-        names.push_back(name);
+        names.push_back(*name);
     } while (search.next(data));
     // A directory list box shows its subdirectories sorted, ignoring case.
     sortIgnoringCase(names);
@@ -515,7 +540,7 @@ std::vector<std::string> Win32FileServices::SubDirectories(const std::string& di
 
 bool Win32FileServices::IsDirectory(const std::string& path) {
     try {
-        const DWORD attributes = ::GetFileAttributesA(fileName(path).c_str());
+        const DWORD attributes = attributesOf(fileName(path), path);
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     } catch (const FileError&) {
         return false;

@@ -7,13 +7,14 @@
 
 namespace tavirel {
 
-// File services on Windows, on the kernel32 calls themselves. Names go to the system in the
-// ANSI code page as the bytes the program holds. A drive without a disk fails with 71 and
-// shows no system dialog.
+// File services on Windows, on the kernel32 calls themselves. The program holds every name as
+// UTF-8 and the system gets it through the wide (W) calls, so that a folder named outside the
+// ANSI code page lists, opens and takes Tavirel.ini like any other; a name that is no UTF-8 is
+// refused (52). A drive without a disk fails with 71 and shows no system dialog.
 class Win32FileServices final : public FileServices {
 public:
-    // `programDirectory`: the executable's directory as a DOS text. `windowsDirectory`: what
-    // GetWindowsDirectoryA reports; empty for the system's own.
+    // `programDirectory`: the executable's directory as a DOS text (UTF-8). `windowsDirectory`:
+    // what GetWindowsDirectoryA reports; empty for the system's own (then in UTF-8 as well).
     explicit Win32FileServices(std::string programDirectory = executableDirectory(),
                                std::string windowsDirectory = {});
 

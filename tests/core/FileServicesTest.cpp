@@ -1,17 +1,78 @@
 #include "core/FileError.h"
+#include "core/FormState.h"
+#include "core/Module1.h"
+#include "core/Settings.h"
 #include "tests/support/ErrorCode.h"
+#include "tests/support/FakeWindow.h"
 #include "tests/support/TempSystem.h"
 #include "tests/support/TempSystemTest.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include "core/DriveRouter.h"
+#include "tests/support/DiskImages.h"
+
 #include <sys/stat.h>
+#else
+#include <windows.h>
 #endif
 
 namespace tavirel::test {
 namespace {
 
 using FileServicesTest = TempSystemTest;
+
+// A host path from a name the program holds, which is UTF-8 on every system.
+fs::path utf8Path(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+// Names are UTF-8 inside the program, whatever the system's code page: a folder named テスト lists,
+// opens and holds Tavirel.ini like any other. (Windows' ANSI code page, 1252 under the tests'
+// Wine, cannot spell the name at all.)
+TEST_F(FileServicesTest, AFolderNamedOutsideTheAnsiCodePageIsAFolderLikeAnyOther) {
+#ifdef _WIN32
+    RecordProperty("ansi_code_page", static_cast<int>(::GetACP()));
+#endif
+    const std::string folder = "テスト";
+    const std::string logo = "ロゴ.bmp";
+    const fs::path host = c / utf8Path(folder);
+    const auto bytes = encodeBitmap(logoBitmap(320, 3));
+    TempSystem::writeBytes(host / utf8Path(logo), bytes);
+    fs::create_directories(host / utf8Path("下"));
+
+    const auto folders = files.SubDirectories(dos());
+    EXPECT_NE(std::find(folders.begin(), folders.end(), folder), folders.end());
+    EXPECT_TRUE(files.IsDirectory(dos(folder)));
+    EXPECT_EQ(files.SubDirectories(dos(folder)), std::vector<std::string>{"下"});
+    EXPECT_EQ(files.Dir(dos(folder + "\\*.bmp")), std::vector<std::string>{logo});
+    const auto heads = files.listHeads(dos(folder + "\\"), "*.bmp", 54, "_Dmy");
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].name, logo);
+    EXPECT_EQ(heads[0].bytes, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 54));
+    EXPECT_EQ(files.FindFirstFileA(dos(folder + "\\" + logo)), 1);
+    const std::string read = world.readThrough(dos(folder + "\\" + logo));
+    EXPECT_EQ(std::vector<std::uint8_t>(read.begin(), read.end()), bytes);
+    files.FileCopy(dos(folder + "\\" + logo), dos(folder + "\\写し.bmp"));
+    EXPECT_EQ(TempSystem::readBytes(host / utf8Path("写し.bmp")), bytes);
+
+    // The settings of a program whose folder it is are written there and read back.
+    files.MakeCurrent(dos(folder));
+    EXPECT_EQ(files.CurrentDirectory(), dos(folder + "\\"));
+    Module1 m;
+    m.RootDirectory = dos();
+    m.WindowsDirectory = dos("WINDOWS\\");
+    m.RecentDirectory = dos(folder + "\\");
+    SaveData(files, m);
+    EXPECT_NE(TempSystem::readText(host / kSettingsFile).find("RecentDirectory = " + dos(folder)),
+              std::string::npos);
+    FormState form;
+    FakeWindow window(files, form);
+    Module1 back;
+    LoadData(files, back, window);
+    EXPECT_EQ(back.RecentDirectory, dos(folder + "\\"));
+    files.MakeCurrent(files.ProgramDirectory());
+}
 
 TEST_F(FileServicesTest, ResolvesNamesIgnoringCaseAndNeverLeavesTheDrive) {
     world.writeText(c / "windows" / "logow.sys", "wait");
@@ -101,6 +162,43 @@ TEST_F(FileServicesTest, ProgramDirectoryAndPerDriveCurrentDirectory) {
 }
 
 #ifndef _WIN32
+// drives/ names a drive by its letter in either case; where both are there the lower case one
+// counts, as Wine's dosdevices/ would have it.
+TEST(FileServicesDriveTable, AnUpperCaseEntryIsADriveToo) {
+    TempSystem world;
+    const fs::path drives = world.program() / "drives";
+    const fs::path disk = world.root() / "disk";
+    TempSystem::writeText(disk / "LOGO.SYS", "start");
+    fs::create_directory_symlink(disk, drives / "D");
+    fs::create_directory_symlink(world.program(), drives / "P");
+    fs::create_directory_symlink(world.root() / "second", drives / "q");
+    fs::create_directory_symlink(world.root() / "first", drives / "Q");
+    TempSystem::writeText(world.root() / "second" / "which.txt", "lower case");
+    TempSystem::writeText(world.root() / "first" / "which.txt", "upper case");
+    PosixFileServices& files = world.files();
+
+    EXPECT_EQ(world.readThrough("D:\\LOGO.SYS"), "start");
+    EXPECT_EQ(files.FindFirstFileA("D:\\logo.sys"), 1);
+    files.WriteTextLines("D:\\NEW.TXT", {"written"});
+    EXPECT_EQ(TempSystem::readText(disk / "NEW.TXT"), "written\r\n");
+    EXPECT_EQ(files.Dir("D:\\*.SYS"), std::vector<std::string>{"LOGO.SYS"});
+    EXPECT_EQ(world.readThrough("Q:\\which.txt"), "lower case");
+    std::string letters;
+    for (const DriveInfo& drive : files.Drives())
+        if (drive.ready) letters += drive.letter;
+    EXPECT_EQ(letters, "DPQZ");
+    EXPECT_EQ(files.ProgramDirectory(), "P:\\");
+
+    // A disk image named by an upper-case letter is a drive as well.
+    const fs::path floppy = images::floppy(world.root() / "floppy.img");
+    images::copyIn(floppy, 0, disk / "LOGO.SYS", "/LOGO.SYS");
+    fs::create_symlink(floppy, drives / "A");
+    DriveRouter router(files, world.program().string());
+    EXPECT_NE(router.imageDrive('A'), nullptr);
+    EXPECT_EQ(router.Dir("A:\\*.SYS"), std::vector<std::string>{"LOGO.SYS"});
+    EXPECT_EQ(router.FindFirstFileA("A:\\LOGO.SYS"), 1);
+}
+
 // The program's drive comes from the drive table of drives/.
 TEST(FileServicesProgramDirectory, TheDriveWhoseFolderHoldsItMostClosely) {
     TempSystem world;

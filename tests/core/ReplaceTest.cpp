@@ -4,6 +4,7 @@
 #include "core/LogoFiles.h"
 #include "core/Module1.h"
 #include "core/Settings.h"
+#include "core/posix/ReplaceFile.h"
 #include "tests/support/TempSystem.h"
 
 #include <functional>
@@ -190,6 +191,55 @@ TEST_F(ReplaceTest, TheStartLogoBackupNeverReplacesAFileOfItsName) {
     fs::remove(backup);
     backupStartLogo(w.files(), m);
     EXPECT_EQ(TempSystem::readText(backup), "the logo installed now");
+}
+
+// A replace puts its new content on the disk before the rename that gives it the file's name, so
+// that a power cut leaves the old file or the new one; the program's own scratch files, rewritten
+// in place, are not worth a flush.
+TEST_F(ReplaceTest, EveryReplaceIsFlushedBeforeItTakesTheFilesPlace) {
+    TempSystem w;
+    const fs::path c = w.drive('C');
+    w.writeText(c / "LOGOS" / "new.bmp", "the new logo");
+    w.writeText(c / "old.bmp", "old");
+    w.writeText(c / "scratch.bmp", "old");
+    PosixFileServices& files = w.files();
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        unsigned long flushes;
+        fs::path file;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"text lines",
+         [&] {
+             files.WriteTextLines("C:\\new.ini", {"a", "b"});
+         },
+         1, c / "new.ini", "a\r\nb\r\n"},
+        {"a whole file",
+         [&] {
+             files.writeWholeFile("C:\\old.bmp", {'n', 'e', 'w'});
+         },
+         1, c / "old.bmp", "new"},
+        {"a copy over a file", [&] { files.FileCopy("C:\\LOGOS\\new.bmp", "C:\\old.bmp"); }, 1,
+         c / "old.bmp", "the new logo"},
+        {"a copy that only creates",
+         [&] { files.FileCopy("C:\\LOGOS\\new.bmp", "C:\\kept.bmp", CopyMode::NoReplace); }, 1,
+         c / "kept.bmp", "the new logo"},
+        {"bytes from another drive",
+         [&] { files.writeFile("C:\\image.bmp", "from an image", CopyMode::Replace); }, 1,
+         c / "image.bmp", "from an image"},
+        {"a scratch file",
+         [&] { files.FileCopy("C:\\LOGOS\\new.bmp", "C:\\scratch.bmp", CopyMode::Scratch); }, 0,
+         c / "scratch.bmp", "the new logo"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const unsigned long before = posix::flushesBeforeReplace();
+        test.write();
+        EXPECT_EQ(posix::flushesBeforeReplace() - before, test.flushes);
+        EXPECT_EQ(TempSystem::readText(test.file), test.content);
+    }
 }
 
 // Reads a file through the file services, as the program does.

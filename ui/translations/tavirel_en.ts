@@ -180,6 +180,10 @@ To show the logos, change that line to &quot;Logo=1&quot;.</translation>
         <translation>the cluster chain of %1 is longer than its size; nothing was changed; check the disk (ScanDisk or fsck.vfat)</translation>
     </message>
     <message>
+        <source>%1: リンクの先がドライブの外にあります。</source>
+        <translation>%1: the link leads outside the drive</translation>
+    </message>
+    <message>
         <source>%1 は他のプログラムが使っています。先にエミュレーターを終了してください。</source>
         <translation>%1 is in use by another program (close the emulator first)</translation>
     </message>
