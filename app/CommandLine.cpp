@@ -7,7 +7,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QStringList>
 
 #ifdef _WIN32
@@ -109,20 +108,9 @@ CommandLineOutcome handleCommandLine(const QStringList& arguments, DriveRouter& 
             return usage("--target " + value + ": expected a drive letter and a colon, as E:");
     }
 
-    static const QRegularExpression form("^([A-Za-z])=(.+)$");
-    for (const QString& value : parser.values(drive)) {
-        const auto match = form.match(value);
-        if (!match.hasMatch())
-            return usage("--drive " + value +
-                         ": expected a drive letter, \"=\" and a path, as C=/mnt/win95");
-        const std::string path = hostPathArgument(match.captured(2));
-        try {
-            files.mapDrive(match.captured(1).toUpper().front().toLatin1(), path);
-        } catch (const FileError& e) {
-            return stop(1, "tavirel: --drive " + value + ": " +
-                               QString::fromStdString(englishReason(e)) + " (error " +
-                               QString::number(e.code()) + ")\n");
-        }
+    if (const auto problem = mapDriveOptions(files, parser.values(drive))) {
+        if (problem->exitStatus == kExitUsage) return usage(problem->text);
+        return stop(problem->exitStatus, "tavirel: " + problem->text + "\n");
     }
     outcome.command = positionals;
     // A --target before the command's name is the command's, as if it stood after it.

@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
             25, [&] { swap->click(); }, [&] { baseline(c / "LIST"); });
         // The search alone, without the list: what the file services cost of ours.
         const auto [search, theirs2] = bench::compare(
-            10, [&] { world.files().ListHeads("C:\\LIST\\", "*.bmp", kBmpHeaderSize, "_Dmy"); },
+            10, [&] { world.files().listHeads("C:\\LIST\\", "*.bmp", kBmpHeaderSize, "_Dmy"); },
             [&] { baseline(c / "LIST"); });
         std::printf("%d files: the search alone %.2f ms, baseline %.2f ms, ratio %.2f\n",
                     2000 * scale, search, theirs2, search / theirs2);

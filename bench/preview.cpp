@@ -90,7 +90,8 @@ int main(int argc, char* argv[]) {
         window.findChild<QPushButton*>("cmdSTOP")->click();
     });
     cpu = cpuSeconds();
-    window.findChild<QPushButton*>("cmdTEST")->click(); // returns when stopped
+    window.findChild<QPushButton*>("cmdTEST")->click(); // plays on from the window's timer
+    while (window.previewPlaying()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double cpuShare = cpu / 10.0;
 
     const double framesMb = static_cast<double>(withFrames - windowAlone) / 1024.0;

@@ -70,7 +70,9 @@ int main(int argc, char* argv[]) {
     for (int round = 1; round <= rounds; ++round) {
         list->setCurrentRow(0); // the 256-frame logo: every frame built and decoded
         QTimer::singleShot(20, stop, [stop] { stop->click(); });
-        test->click(); // plays until Stop
+        test->click(); // plays from the window's timer until Stop
+        while (window.previewPlaying())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         swap->click();
         list->setCurrentRow(0); // the other format's logo
         swap->click();

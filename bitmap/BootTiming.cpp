@@ -15,9 +15,9 @@ constexpr int kLongestBootDelay = 3600;
 
 BootTiming readBootTiming(FileServices& fs, const std::string& root) {
     BootTiming timing;
-    ignoringFailure([&] { timing.logoShown = !LogoSwitchOffLine(fs, root); });
+    ignoringFailure([&] { timing.logoShown = !logoSwitchOffLine(fs, root); });
     ignoringFailure([&] {
-        const auto value = BootOption(fs, root, "BootDelay");
+        const auto value = bootOption(fs, root, "BootDelay");
         if (!value) return;
         int seconds = 0;
         const char* end = value->data() + value->size();

@@ -6,7 +6,7 @@
 
 namespace tavirel {
 
-std::optional<std::int32_t> LogoWidthFromHeader(FileServices& fs, const std::string& path) {
+std::optional<std::int32_t> logoWidthFromHeader(FileServices& fs, const std::string& path) {
     BmpHeader::Bytes bytes{};
     std::uint64_t size = 0;
     try {

@@ -12,6 +12,6 @@ class FileServices;
 // whole, uncompressed 4- or 8-bit logo that fits the format of its own width: such a file
 // always decodes. Nothing for any other file (it has to be decoded to be sure), and nothing
 // when it cannot be read.
-std::optional<std::int32_t> LogoWidthFromHeader(FileServices& fs, const std::string& path);
+std::optional<std::int32_t> logoWidthFromHeader(FileServices& fs, const std::string& path);
 
 } // namespace tavirel

@@ -41,7 +41,7 @@ void forEachOption(FileServices& fs, const std::string& root, Entry&& entry) {
 
 } // namespace
 
-std::optional<std::string> LogoSwitchOffLine(FileServices& fs, const std::string& root) {
+std::optional<std::string> logoSwitchOffLine(FileServices& fs, const std::string& root) {
     std::optional<std::string> found;
     forEachOption(fs, root,
                   [&](const std::string& key, const std::string& value, const std::string& line) {
@@ -51,7 +51,7 @@ std::optional<std::string> LogoSwitchOffLine(FileServices& fs, const std::string
     return found;
 }
 
-std::optional<std::string> BootOption(FileServices& fs, const std::string& root,
+std::optional<std::string> bootOption(FileServices& fs, const std::string& root,
                                       const std::string& key) {
     std::optional<std::string> found;
     const std::string wanted = upperAscii(key);
@@ -63,10 +63,10 @@ std::optional<std::string> BootOption(FileServices& fs, const std::string& root,
     return found;
 }
 
-void WarnIfLogoSwitchedOff(FileServices& fs, const Module1& m, MainWindowPort& window) {
-    const auto line = LogoSwitchOffLine(fs, m.RootDirectory);
+void warnIfLogoSwitchedOff(FileServices& fs, const Module1& m, MainWindowPort& window) {
+    const auto line = logoSwitchOffLine(fs, m.RootDirectory);
     if (!line) return;
-    const std::string text = window.Translate(TAVIREL_TEXT(
+    const std::string text = window.translate(TAVIREL_TEXT(
         "core",
         "%1MSDOS.SYS の [Options] に「%2」があるため、起動時と終了時のロゴは表示されません。\n"
         "ロゴを表示するには、この行を「Logo=1」に変えてください。"));

@@ -6,7 +6,6 @@
 namespace tavirel {
 
 namespace {
-constexpr auto upper = [](char c) { return upperAscii(c); };
 bool isSeparator(char c) noexcept {
     return c == '\\' || c == '/';
 }
@@ -26,7 +25,7 @@ DosPath parseDosPath(std::string_view text, char currentDrive, const CurrentDirO
     DosPath path;
     std::string_view rest = text;
     if (rest.size() >= 2 && rest[1] == ':') {
-        path.drive = upper(rest[0]);
+        path.drive = upperAscii(rest[0]);
         rest.remove_prefix(2);
     } else {
         path.drive = currentDrive;
@@ -59,7 +58,7 @@ std::string withBackslash(std::string dir) {
 bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
     return true;
 }
 
@@ -67,7 +66,8 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) noexcept {
     // Iterative match with one backtrack point for the last "*": linear in practice.
     std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || upperAscii(pattern[p]) == upperAscii(name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {

@@ -1,5 +1,6 @@
 #include "core/DriveRouter.h"
 
+#include "core/Ascii.h"
 #include "core/FileError.h"
 #include "core/TextLines.h"
 #include "core/Wording.h"
@@ -49,7 +50,7 @@ std::unique_ptr<ImageDrive> DriveRouter::makeDrive(const std::string& image) {
 }
 
 void DriveRouter::mapDrive(char letter, const std::string& hostPath) {
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    letter = upperAscii(letter);
     // The program's folder keeps its settings and frame files: behind another disk they would
     // be looked for, and written, on that disk.
     const std::string programDir = host_.ProgramDirectory();
@@ -161,17 +162,17 @@ std::string DriveRouter::CurrentDirectory(char drive) {
 
 std::vector<std::string> DriveRouter::Dir(const std::string& pattern) {
     const DosPath path = full(pattern);
-    if (ImageDrive* image = imageDrive(path.drive)) return image->Dir(path);
+    if (ImageDrive* image = imageDrive(path.drive)) return image->dir(path);
     return host_.Dir(path.text());
 }
 
-std::vector<FileHead> DriveRouter::ListHeads(const std::string& dir, const std::string& pattern,
+std::vector<FileHead> DriveRouter::listHeads(const std::string& dir, const std::string& pattern,
                                              std::size_t headBytes, const std::string& skipPrefix,
                                              const HeadFilter& wanted) {
     const DosPath p = full(dir);
     if (ImageDrive* image = imageDrive(p.drive))
         return image->listHeads(p, pattern, headBytes, skipPrefix, wanted);
-    return host_.ListHeads(withBackslash(p.text()), pattern, headBytes, skipPrefix, wanted);
+    return host_.listHeads(withBackslash(p.text()), pattern, headBytes, skipPrefix, wanted);
 }
 
 void DriveRouter::FileCopy(const std::string& source, const std::string& target, CopyMode mode) {
@@ -237,10 +238,10 @@ void DriveRouter::WriteTextLines(const std::string& path, const std::vector<std:
     image->replace(p, data);
 }
 
-void DriveRouter::WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void DriveRouter::writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const DosPath p = full(path);
     ImageDrive* image = imageDrive(p.drive);
-    if (!image) return host_.WriteWholeFile(p.text(), bytes);
+    if (!image) return host_.writeWholeFile(p.text(), bytes);
     image->replace(p, std::string(bytes.begin(), bytes.end()));
 }
 
@@ -310,7 +311,7 @@ bool DriveRouter::IsDirectory(const std::string& path) {
 }
 
 bool DriveRouter::isDiskImage(char drive) {
-    if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
+    drive = upperAscii(drive);
     try {
         return imageDrive(drive) != nullptr;
     } catch (const FileError&) {
@@ -321,6 +322,12 @@ bool DriveRouter::isDiskImage(char drive) {
 // The router keeps the current drive and directories, so it completes every path itself.
 std::string DriveRouter::FullPath(const std::string& path) {
     return full(path).text();
+}
+
+std::string DriveRouter::hostPath(const std::string& path) {
+    const DosPath p = full(path);
+    if (imageDrive(p.drive)) return {};
+    return host_.hostPath(p.text());
 }
 
 } // namespace tavirel

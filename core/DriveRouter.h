@@ -48,7 +48,7 @@ public:
     void MakeCurrent(const std::string& dir) override;
     std::string CurrentDirectory(char drive = 0) override;
     std::vector<std::string> Dir(const std::string& pattern) override;
-    std::vector<FileHead> ListHeads(const std::string& dir, const std::string& pattern,
+    std::vector<FileHead> listHeads(const std::string& dir, const std::string& pattern,
                                     std::size_t headBytes, const std::string& skipPrefix,
                                     const HeadFilter& wanted = {}) override;
     void FileCopy(const std::string& source, const std::string& target,
@@ -60,7 +60,7 @@ public:
     std::unique_ptr<BinaryFile> OpenForWrite(const std::string& path) override;
     std::vector<std::string> ReadTextLines(const std::string& path) override;
     void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) override;
-    void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
     void CloseAll() override;
     std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) override;
     std::int32_t FindFirstFileA(const std::string& path) override;
@@ -68,6 +68,7 @@ public:
     std::vector<std::string> SubDirectories(const std::string& dir) override;
     bool IsDirectory(const std::string& path) override;
     std::string FullPath(const std::string& path) override;
+    std::string hostPath(const std::string& path) override;
     void beginChange() override;
     void endChange() override;
     bool isDiskImage(char drive) override;

@@ -48,10 +48,7 @@ std::string FileError::causeText() const {
 }
 
 namespace {
-struct ErrnoCode {
-    int err;
-    int code;
-};
+using ErrnoCode = ErrorRow<int>;
 
 // clang-format off
 constexpr std::array kErrnoTable{
@@ -91,9 +88,7 @@ constexpr std::array kErrnoTable{
 } // namespace
 
 int codeFromErrno(int err) noexcept {
-    for (const auto& row : kErrnoTable)
-        if (row.err == err) return row.code;
-    return ErrCode::DeviceIO;
+    return codeIn(kErrnoTable, err);
 }
 
 void throwErrno(const std::string& path) {

@@ -56,6 +56,19 @@ private:
     std::shared_ptr<const std::vector<std::string>> args_;
 };
 
+// A row of a table that maps a platform's error values onto the program's error numbers: the
+// errno table (core/FileError.cpp) and GetLastError's (core/win32/Win32Error.cpp).
+template <typename Err> struct ErrorRow {
+    Err err;
+    int code;
+};
+// The number `table` gives `err`; a value it does not know is a device I/O error.
+template <typename Table, typename Err> constexpr int codeIn(const Table& table, Err err) noexcept {
+    for (const auto& row : table)
+        if (row.err == err) return row.code;
+    return ErrCode::DeviceIO;
+}
+
 // Maps an errno value onto the program's error numbers (one table for the whole program).
 int codeFromErrno(int err) noexcept;
 

@@ -4,7 +4,7 @@
 
 namespace tavirel {
 
-std::vector<FileHead> FileServices::ListHeads(const std::string& dir, const std::string& pattern,
+std::vector<FileHead> FileServices::listHeads(const std::string& dir, const std::string& pattern,
                                               std::size_t headBytes, const std::string& skipPrefix,
                                               const HeadFilter& wanted) {
     std::vector<FileHead> heads;

@@ -79,7 +79,7 @@ public:
     // files whose head `wanted` (where given) refuses. `dir` ends in "\". The default reads each
     // file with OpenForRead; a host layer may do the same work with fewer calls, and need not
     // ask the attributes of a file `wanted` refuses.
-    virtual std::vector<FileHead> ListHeads(const std::string& dir, const std::string& pattern,
+    virtual std::vector<FileHead> listHeads(const std::string& dir, const std::string& pattern,
                                             std::size_t headBytes, const std::string& skipPrefix,
                                             const HeadFilter& wanted = {});
     // Copies the whole of `source` onto `target` (created or replaced). Replace writes the
@@ -102,7 +102,7 @@ public:
     // Replaces the file whole with `lines`, each ended by CR LF; a failure leaves the old file.
     virtual void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) = 0;
     // Replaces the file whole with `bytes` in the same way; a failure leaves the old file.
-    virtual void WriteWholeFile(const std::string& path,
+    virtual void writeWholeFile(const std::string& path,
                                 const std::vector<std::uint8_t>& bytes) = 0;
     // Every file this layer holds open is closed (files live only within one operation).
     virtual void CloseAll() = 0;
@@ -121,6 +121,9 @@ public:
     // The full DOS path that `path` names, with the current drive and the current directory
     // of its drive applied and "." and ".." resolved ("C:\LOGOS" for "logos" on C:\).
     virtual std::string FullPath(const std::string& path) = 0;
+    // The host's own path of the file or folder `path` names, for what the host shows the
+    // user (a file chooser starts there); empty where it has none: inside a disk image.
+    virtual std::string hostPath(const std::string& /*path*/) { return {}; }
 
     // One change the user asked for (an apply, a Set, a restore, a command, a convert's save)
     // runs between beginChange and endChange. A drive that needs it (a disk image) is locked

@@ -1,19 +1,33 @@
 #pragma once
 
+#include "core/Module1.h"
+
+#include <array>
 #include <cstdint>
 #include <string>
 
 namespace tavirel {
 
-// The main window's own variables that the core and the editor share. The window owns one;
-// texts start empty and numbers at 0 when it is created.
+// Where the preview stands: at rest, building the frames of a count (the build lets pending
+// window events run once), or playing them.
+enum class PreviewPhase { Idle, Building, Playing };
+
+// The main window's state, without a widget in it: its handlers change it and its controls
+// show it. The core's sequences and the editor share it. The window owns one; texts start
+// empty and numbers at 0 when it is created, but for the count's range, which starts as the
+// form gives it.
 struct FormState {
     std::string CurrentDir;           // the directory the directory list shows, ending in "\"
     std::string SelectedFile;         // full path of the bitmap chosen in the file list, or empty
     std::int16_t LogoWidth = 0;       // width of the bitmaps being browsed
     std::int16_t SystemLogoWidth = 0; // width of the installed logo format
+    std::int16_t PaletteSize = 16;    // the browsed format's palette: the count's maximum
     std::int16_t StopRequested = 0;   // 1 once Stop was pressed
     std::int16_t SavedCount = 0;      // the selected file's count when it was chosen
+    std::int16_t pendingCount = 0;    // the count the scroll bar shows; the file is not told
+    // The bitmap assigned to each screen slot (the hidden labels lblBMP show it), or empty.
+    std::array<std::string, kSlotCount> assignments;
+    PreviewPhase phase = PreviewPhase::Idle;
 };
 
 } // namespace tavirel

@@ -116,25 +116,25 @@ bool onDrive(const std::string& dir, char letter) {
 
 } // namespace
 
-std::vector<char> StartLogoDrives(FileServices& fs) {
+std::vector<char> startLogoDrives(FileServices& fs) {
     std::vector<char> drives;
     for (char letter = 'J'; letter >= 'A'; --letter)
         if (exists(fs, rootOf(letter) + "logo.sys")) drives.push_back(letter);
     return drives;
 }
 
-bool IsWindows9xFolder(FileServices& fs, const std::string& dir) {
+bool isWindows9xFolder(FileServices& fs, const std::string& dir) {
     if (dir.empty() || !onDrive(dir, dir[0])) return false;
     return msdosPaths(fs, rootOf(dir[0])).has_value() || holdsWaitOrShutdownLogo(fs, dir);
 }
 
-bool HoldsWindows9x(FileServices& fs, char letter) {
+bool holdsWindows9x(FileServices& fs, char letter) {
     const std::string root = rootOf(letter);
     return exists(fs, root + "logo.sys") || msdosPaths(fs, root).has_value() ||
            folderWithLogos(fs, root).has_value();
 }
 
-std::string WindowsFolderOn(FileServices& fs, char letter, const InstallationClues& clues) {
+std::string windowsFolderOn(FileServices& fs, char letter, const InstallationClues& clues) {
     const std::string root = rootOf(letter);
     const std::string& known = clues.windowsDirectory;
     // The system's own folder is not asked here: on a disk that two systems share it may be
@@ -145,29 +145,29 @@ std::string WindowsFolderOn(FileServices& fs, char letter, const InstallationClu
     return root + "WINDOWS\\";
 }
 
-Installation FindInstallation(FileServices& fs, const InstallationClues& clues) {
+Installation findInstallation(FileServices& fs, const InstallationClues& clues) {
     Installation found;
-    found.startLogoDrives = StartLogoDrives(fs);
+    found.startLogoDrives = startLogoDrives(fs);
     char letter = 0;
     if (clues.target) {
-        if (HoldsWindows9x(fs, clues.target)) letter = upperAscii(clues.target);
+        if (holdsWindows9x(fs, clues.target)) letter = upperAscii(clues.target);
     } else if (!found.startLogoDrives.empty()) {
         letter = found.startLogoDrives.front();
-    } else if (IsWindows9xFolder(fs, clues.windowsDirectory)) {
+    } else if (isWindows9xFolder(fs, clues.windowsDirectory)) {
         letter = upperAscii(clues.windowsDirectory.front());
     }
     if (letter == 0) return found;
     found.root = rootOf(letter);
-    found.windowsDirectory = WindowsFolderOn(fs, letter, clues);
+    found.windowsDirectory = windowsFolderOn(fs, letter, clues);
     return found;
 }
 
-void UseInstallation(Module1& m, const Installation& installation) {
+void useInstallation(Module1& m, const Installation& installation) {
     m.RootDirectory = installation.root;
     m.WindowsDirectory = installation.found() ? installation.windowsDirectory : std::string();
 }
 
-bool HasInstallation(const Module1& m) {
+bool hasInstallation(const Module1& m) {
     return !m.RootDirectory.empty();
 }
 

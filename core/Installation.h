@@ -33,29 +33,29 @@ struct InstallationClues {
 // A named drive is the installation where it holds a Windows 95. Without one, the root is the
 // highest drive from J: down to A: whose root holds logo.sys, else the drive of the clues'
 // Windows folder where that is a Windows 95 one (a Windows 10 or 11 folder never is). The
-// Windows folder is then WindowsFolderOn the root's drive.
-Installation FindInstallation(FileServices& fs, const InstallationClues& clues);
+// Windows folder is then windowsFolderOn the root's drive.
+Installation findInstallation(FileServices& fs, const InstallationClues& clues);
 
 // The drives from J: down to A: whose root holds logo.sys, whatever its attributes (a letter
 // without a drive or without a medium holds none).
-std::vector<char> StartLogoDrives(FileServices& fs);
+std::vector<char> startLogoDrives(FileServices& fs);
 
 // Whether `dir` ("C:\WINDOWS\") is the folder of a Windows 95, 98 or Me: its drive's MSDOS.SYS
 // has a [Paths] section, or it holds logow.sys or logos.sys.
-bool IsWindows9xFolder(FileServices& fs, const std::string& dir);
+bool isWindows9xFolder(FileServices& fs, const std::string& dir);
 
 // Whether drive `letter` holds a Windows 95: logo.sys in its root, an MSDOS.SYS with [Paths],
 // or a folder of its root holding logow.sys or logos.sys.
-bool HoldsWindows9x(FileServices& fs, char letter);
+bool holdsWindows9x(FileServices& fs, char letter);
 
 // The Windows folder on drive `letter`: the settings' folder where it lies on that drive, else
 // the WinDir= of that drive's MSDOS.SYS [Paths] (under this drive's letter), else the folder of
 // its root that holds logow.sys or logos.sys (WINDOWS first), else \WINDOWS\.
-std::string WindowsFolderOn(FileServices& fs, char letter, const InstallationClues& clues);
+std::string windowsFolderOn(FileServices& fs, char letter, const InstallationClues& clues);
 
 // RootDirectory and WindowsDirectory become the installation's; both empty without one.
-void UseInstallation(Module1& m, const Installation& installation);
-bool HasInstallation(const Module1& m);
+void useInstallation(Module1& m, const Installation& installation);
+bool hasInstallation(const Module1& m);
 
 // "C:, E:" for a list of drives.
 std::string driveList(const std::vector<char>& drives);

@@ -54,9 +54,18 @@ bool notedNone(const std::vector<std::string>& notes, int slot) {
     return false;
 }
 
+// The path in full ("C:\WINDOWS\LOGOW.BMP" for "logow.bmp" in C:\WINDOWS), upper case.
+std::string comparable(FileServices& fs, const std::string& path) {
+    try {
+        return upperAscii(fs.FullPath(path));
+    } catch (const FileError&) {
+        return upperAscii(path);
+    }
+}
+
 } // namespace
 
-Original OriginalOf(FileServices& fs, const Module1& m, int slot) {
+Original originalOf(FileServices& fs, const Module1& m, int slot) {
     if (exists(fs, logoBackup(m, slot))) return Original::Copy;
     try {
         if (notedNone(readNotes(fs, m), slot)) return Original::None;
@@ -65,7 +74,7 @@ Original OriginalOf(FileServices& fs, const Module1& m, int slot) {
     return Original::Unknown;
 }
 
-void KeepOriginal(FileServices& fs, const Module1& m, int slot) {
+void keepOriginal(FileServices& fs, const Module1& m, int slot) {
     const std::string logo = logoTarget(m, slot);
     const std::string backup = logoBackup(m, slot);
     if (exists(fs, backup)) return;
@@ -75,6 +84,18 @@ void KeepOriginal(FileServices& fs, const Module1& m, int slot) {
     if (notes.empty()) notes.push_back(kHeading);
     notes.push_back(logoName(slot) + " = " + kNone);
     fs.WriteTextLines(notesPath(m), notes);
+}
+
+int keptCopySlot(FileServices& fs, const Module1& m, const std::string& path) {
+    const std::string wanted = comparable(fs, path);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string copy = logoBackup(m, slot);
+        // No root or Windows directory found: that screen keeps no copy anywhere.
+        if (copy.size() <= std::string(kSlots[static_cast<std::size_t>(slot)].backupFile).size())
+            continue;
+        if (comparable(fs, copy) == wanted) return slot;
+    }
+    return -1;
 }
 
 } // namespace tavirel

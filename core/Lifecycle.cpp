@@ -19,41 +19,41 @@ void Lifecycle::Form_Load() {
     ignoringFailure([&] { fs_.MakeCurrent(fs_.ProgramDirectory()); });
     form_.LogoWidth = 640;
     const bool fromSettings = LoadData(fs_, m_, window_);
-    findInstallation(fromSettings);
+    lookForInstallation(fromSettings);
     // A wait or shutdown logo that cannot be decoded leaves the width at 640.
-    if (HasInstallation(m_)) ignoringFailure([&] { DetectLogoWidth(fs_, m_, form_, window_); });
+    if (hasInstallation(m_)) ignoringFailure([&] { detectLogoWidth(fs_, m_, form_, window_); });
     form_.SystemLogoWidth = form_.LogoWidth;
     window_.SetPaletteSize(LogoFormat::paletteSizeFor(form_.LogoWidth, window_.PaletteSize()));
     showFirstDirectory();
     loadSlotPreviews();
-    if (!HasInstallation(m_)) return;
+    if (!hasInstallation(m_)) return;
     // An emulator may have a disk image open: its copy waits for the first change.
     if (fs_.isDiskImage(m_.RootDirectory.front())) {
         startLogoCopyPending_ = true;
     } else {
         ChangeScope scope(fs_);
-        ignoringFailure([&] { BackupStartLogo(fs_, m_); });
+        ignoringFailure([&] { backupStartLogo(fs_, m_); });
     }
-    ignoringFailure([&] { WarnIfLogoSwitchedOff(fs_, m_, window_); });
+    ignoringFailure([&] { warnIfLogoSwitchedOff(fs_, m_, window_); });
 }
 
 // The root and the Windows folder of one installation. Where none is found (the system's own
 // Windows folder is a Windows 10 one, say), the user is asked for the Windows 95 disk; without
 // one the window only browses.
-void Lifecycle::findInstallation(bool fromSettings) {
+void Lifecycle::lookForInstallation(bool fromSettings) {
     InstallationClues clues{m_.WindowsDirectory, fromSettings, 0};
-    Installation found = FindInstallation(fs_, clues);
+    Installation found = findInstallation(fs_, clues);
     if (!found.found()) {
-        clues.target = window_.AskForWindowsDisk();
-        if (clues.target != 0) found = FindInstallation(fs_, clues);
+        clues.target = window_.askForWindowsDisk();
+        if (clues.target != 0) found = findInstallation(fs_, clues);
     }
-    UseInstallation(m_, found);
+    useInstallation(m_, found);
 }
 
 void Lifecycle::takePendingStartLogoCopy() {
     if (!startLogoCopyPending_) return;
     startLogoCopyPending_ = false;
-    ignoringFailure([&] { BackupStartLogo(fs_, m_); });
+    ignoringFailure([&] { backupStartLogo(fs_, m_); });
 }
 
 // The drive comes first, then the directory itself. A remembered directory that is gone (a
@@ -73,10 +73,10 @@ void Lifecycle::loadSlotPreviews() {
 }
 
 void Lifecycle::cmdOK_Click() {
-    const std::string title = window_.Translate(kApplyTitle);
-    if (!HasInstallation(m_)) {
+    const std::string title = window_.translate(kApplyTitle);
+    if (!hasInstallation(m_)) {
         window_.ShowMessage(
-            window_.Translate(TAVIREL_TEXT("core", "Windows 95 のディスクがないため、ロゴを変更で"
+            window_.translate(TAVIREL_TEXT("core", "Windows 95 のディスクがないため、ロゴを変更で"
                                                    "きません。\nWindows 95 のディスクを選んで、"
                                                    "もう一度起動してください。")),
             title);
@@ -91,16 +91,16 @@ void Lifecycle::cmdOK_Click() {
         notSaved = SaveData(fs_, m_);
     }
     if (failures.empty() && !notSaved) {
-        window_.ShowMessage(window_.Translate(TAVIREL_TEXT("core", "設定が完了しました。")), title);
+        window_.ShowMessage(window_.translate(TAVIREL_TEXT("core", "設定が完了しました。")), title);
         window_.CloseWindow();
         return;
     }
     // The window stays open so that the user can mend the cause and apply again: closing would
     // also lose the assignments that a settings file not written was to remember.
     std::string text = failures.empty()
-                           ? window_.Translate(TAVIREL_TEXT("core", "ロゴは変更しました。"))
-                           : InstallFailureText(failures, window_);
-    if (notSaved) text += "\n" + SettingsFailureText(fs_, *notSaved, window_);
+                           ? window_.translate(TAVIREL_TEXT("core", "ロゴは変更しました。"))
+                           : installFailureText(failures, window_);
+    if (notSaved) text += "\n" + settingsFailureText(fs_, *notSaved, window_);
     window_.ShowMessage(text, title);
 }
 

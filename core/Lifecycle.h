@@ -28,7 +28,7 @@ public:
     void takePendingStartLogoCopy();
 
 private:
-    void findInstallation(bool fromSettings);
+    void lookForInstallation(bool fromSettings);
     void showFirstDirectory();
     void loadSlotPreviews();
 

@@ -21,23 +21,23 @@ std::string logoBackup(const Module1& m, int slot) {
 }
 
 std::string FindLogoSys(FileServices& fs) {
-    const std::vector<char> drives = StartLogoDrives(fs);
+    const std::vector<char> drives = startLogoDrives(fs);
     return drives.empty() ? std::string() : std::string{drives.front(), ':', '\\'};
 }
 
-void DetectLogoWidth(FileServices& fs, const Module1& m, FormState& form, MainWindowPort& window) {
+void detectLogoWidth(FileServices& fs, const Module1& m, FormState& form, MainWindowPort& window) {
     std::string name = "logow.sys";
     if (!isPresent(fs, m.WindowsDirectory + name)) name = "logos.sys";
     if (isPresent(fs, m.WindowsDirectory + name))
         form.LogoWidth = toInt16(window.MeasurePictureWidth(m.WindowsDirectory + name));
 }
 
-void BackupStartLogo(FileServices& fs, const Module1& m) {
+void backupStartLogo(FileServices& fs, const Module1& m) {
     // The copy is the user's only way back to the original: a file of that name, whatever its
     // attributes, is never replaced, and a start logo that this program wrote where there was
     // none is never taken for the original.
-    if (isPresent(fs, m.RootDirectory + "logo.sys") && OriginalOf(fs, m, 0) == Original::Unknown)
-        KeepOriginal(fs, m, 0);
+    if (isPresent(fs, m.RootDirectory + "logo.sys") && originalOf(fs, m, 0) == Original::Unknown)
+        keepOriginal(fs, m, 0);
 }
 
 std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const FormState& form,
@@ -52,7 +52,7 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const For
         try {
             // What was there before this program first wrote the logo file is kept first; a
             // slot whose original cannot be kept is not written.
-            KeepOriginal(fs, m, slot);
+            keepOriginal(fs, m, slot);
             fs.FileCopy(assignment, target);
             m.BmpFiles[static_cast<std::size_t>(slot)] = assignment;
         } catch (const FileError& e) {
@@ -62,18 +62,18 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const For
     return failures;
 }
 
-std::string InstallFailureText(const std::vector<InstallFailure>& failures,
+std::string installFailureText(const std::vector<InstallFailure>& failures,
                                const MainWindowPort& window) {
     std::string text =
-        window.Translate(TAVIREL_TEXT("core", "次の画面のロゴを変更できませんでした。"));
-    const std::string perScreen = window.Translate(TAVIREL_TEXT("core", "%1（ErrCode=%2)"));
+        window.translate(TAVIREL_TEXT("core", "次の画面のロゴを変更できませんでした。"));
+    const std::string perScreen = window.translate(TAVIREL_TEXT("core", "%1（ErrCode=%2)"));
     for (const InstallFailure& failure : failures) {
         const char* screen = kSlots[static_cast<std::size_t>(failure.slot)].screenName;
         text += '\n';
-        text += fillIn(perScreen, {window.Translate(screen), std::to_string(failure.code)});
+        text += fillIn(perScreen, {window.translate(screen), std::to_string(failure.code)});
         // Why, where the failure knows: the disk in use by another program, a broken file.
         const std::string cause = failure.error.causeText(
-            [&](const char* japanese) { return window.Translate(japanese); });
+            [&](const char* japanese) { return window.translate(japanese); });
         if (!cause.empty()) text += "\n" + cause;
     }
     return text;

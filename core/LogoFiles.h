@@ -40,11 +40,11 @@ std::string logoBackup(const Module1& m, int slot);
 std::string FindLogoSys(FileServices& fs);
 
 // Sets LogoWidth from the installed wait logo, or else the shutdown logo, when present.
-void DetectLogoWidth(FileServices& fs, const Module1& m, FormState& form, MainWindowPort& window);
+void detectLogoWidth(FileServices& fs, const Module1& m, FormState& form, MainWindowPort& window);
 
 // The start-up's copy of the start logo: a present logo.sys is copied to logo.bmp, unless its
 // original is known already (a copy, or a note that there was none).
-void BackupStartLogo(FileServices& fs, const Module1& m);
+void backupStartLogo(FileServices& fs, const Module1& m);
 
 struct InstallFailure {
     int slot;
@@ -53,7 +53,7 @@ struct InstallFailure {
 };
 
 // Apply: RecentDirectory := CurrentDir, then every assigned bitmap is copied over its logo
-// file. Before a logo file is first replaced, its original is kept (KeepOriginal: a copy
+// file. Before a logo file is first replaced, its original is kept (keepOriginal: a copy
 // beside it, logo.bmp, logow.bmp, logos.bmp, or a note that there was none), never replaced
 // later. A slot whose copy fails keeps its old BmpFiles entry and is reported in the result;
 // the other slots are still installed.
@@ -61,7 +61,7 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const For
                                          const MainWindowPort& window);
 
 // The message of a failed apply (or restore), one line a screen.
-std::string InstallFailureText(const std::vector<InstallFailure>& failures,
+std::string installFailureText(const std::vector<InstallFailure>& failures,
                                const MainWindowPort& window);
 inline constexpr const char* kApplyTitle = TAVIREL_TEXT("core", "LOGO変更");
 

@@ -27,11 +27,11 @@ public:
     virtual std::string Assignment(int slot) const = 0;
     // A text the core composes (marked TAVIREL_TEXT, core/Wording.h) in the user's language;
     // a window that does not translate shows the Japanese text itself.
-    virtual std::string Translate(const char* japanese) const { return japanese; }
+    virtual std::string translate(const char* japanese) const { return japanese; }
     // Where no Windows 95 disk was found: asks the user for one (a folder or a disk image) and
     // makes it a drive for this run. Returns that drive's letter once it holds a Windows 95,
     // or 0 when the user gave none. A window that cannot ask gives none.
-    virtual char AskForWindowsDisk() { return 0; }
+    virtual char askForWindowsDisk() { return 0; }
     // A modal message with one OK button; returns when it is dismissed.
     virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
     // Closes the main window: the closing sequence runs, then the program ends.

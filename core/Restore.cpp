@@ -18,9 +18,9 @@ bool exists(FileServices& fs, const std::string& path) {
 }
 } // namespace
 
-RestoreKind RestoreKindOf(FileServices& fs, const Module1& m, int slot) {
-    if (!HasInstallation(m)) return RestoreKind::None;
-    switch (OriginalOf(fs, m, slot)) {
+RestoreKind restoreKindOf(FileServices& fs, const Module1& m, int slot) {
+    if (!hasInstallation(m)) return RestoreKind::None;
+    switch (originalOf(fs, m, slot)) {
     case Original::Copy:
         return RestoreKind::FromCopy;
     case Original::None:
@@ -31,11 +31,11 @@ RestoreKind RestoreKindOf(FileServices& fs, const Module1& m, int slot) {
     return RestoreKind::None;
 }
 
-bool CanRestoreWindowsDefault(FileServices& fs, const Module1& m) {
-    return HasInstallation(m) && exists(fs, logoTarget(m, 0));
+bool canRestoreWindowsDefault(FileServices& fs, const Module1& m) {
+    return hasInstallation(m) && exists(fs, logoTarget(m, 0));
 }
 
-void RestoreLogoFile(FileServices& fs, Module1& m, int slot, RestoreKind kind) {
+void restoreLogoFile(FileServices& fs, Module1& m, int slot, RestoreKind kind) {
     if (kind == RestoreKind::None) return;
     ChangeScope scope(fs);
     const std::string target = logoTarget(m, slot);
@@ -45,7 +45,7 @@ void RestoreLogoFile(FileServices& fs, Module1& m, int slot, RestoreKind kind) {
     } else {
         // The start logo that Windows's own is to replace may be the original itself (a disk
         // image keeps it until the first change): it is kept before it goes.
-        if (kind == RestoreKind::WindowsDefault) KeepOriginal(fs, m, slot);
+        if (kind == RestoreKind::WindowsDefault) keepOriginal(fs, m, slot);
         // Windows keeps logo.sys read-only, hidden or system at times; none of that may keep
         // it from going.
         fs.SetAttrNormal(target);
@@ -55,17 +55,17 @@ void RestoreLogoFile(FileServices& fs, Module1& m, int slot, RestoreKind kind) {
         kind == RestoreKind::FromCopy ? backup : std::string();
 }
 
-RestoreResult RestoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot,
+RestoreResult restoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot,
                           RestoreKind kind) {
     RestoreResult result;
     if (kind == RestoreKind::None) return result;
     try {
         ChangeScope scope(fs);
-        RestoreLogoFile(fs, m, slot, kind);
+        restoreLogoFile(fs, m, slot, kind);
         result.settingsNotSaved = SaveData(fs, m);
     } catch (const FileError& e) {
-        window.ShowMessage(InstallFailureText({{slot, e.code(), e}}, window),
-                           window.Translate(kApplyTitle));
+        window.ShowMessage(installFailureText({{slot, e.code(), e}}, window),
+                           window.translate(kApplyTitle));
         return result;
     }
     result.restored = true;

@@ -20,27 +20,27 @@ enum class RestoreKind {
 };
 
 // What 「元に戻す」 does for slot i now: FromCopy, Remove or None.
-RestoreKind RestoreKindOf(FileServices& fs, const Module1& m, int slot);
+RestoreKind restoreKindOf(FileServices& fs, const Module1& m, int slot);
 
 // Whether the start screen can go back to Windows's own logo: there is a logo.sys to remove.
-bool CanRestoreWindowsDefault(FileServices& fs, const Module1& m);
+bool canRestoreWindowsDefault(FileServices& fs, const Module1& m);
 
 // The file work of a restore, without a window (for the command line too), in one change: the
 // slot's logo goes back as `kind` says, in one replace or one removal, and BmpFiles names the
 // copy (empty after a removal). Before the Windows default removes a start logo whose original
 // is not known yet, that logo is kept as the original (logo.bmp). A failure is a FileError
 // and changes nothing. The settings are not saved here.
-void RestoreLogoFile(FileServices& fs, Module1& m, int slot, RestoreKind kind);
+void restoreLogoFile(FileServices& fs, Module1& m, int slot, RestoreKind kind);
 
 struct RestoreResult {
     bool restored = false;
     std::optional<FileError> settingsNotSaved; // the logo went back, but Tavirel.ini did not
 };
 
-// The window's restore: RestoreLogoFile and the settings saved, then the slot's assignment is
+// The window's restore: restoreLogoFile and the settings saved, then the slot's assignment is
 // cleared so that apply does not undo it and the slot preview shows the copy. A failure of
 // the file work is shown with apply's message.
-RestoreResult RestoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot,
+RestoreResult restoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot,
                           RestoreKind kind);
 
 } // namespace tavirel

@@ -125,9 +125,9 @@ std::string settingsPath(FileServices& fs) {
     }
 }
 
-std::string SettingsFailureText(FileServices& fs, const FileError& failure,
+std::string settingsFailureText(FileServices& fs, const FileError& failure,
                                 const MainWindowPort& window) {
-    return fillIn(window.Translate(TAVIREL_TEXT(
+    return fillIn(window.translate(TAVIREL_TEXT(
                       "core", "設定ファイル %1 に書き込めませんでした（ErrCode=%2)。")),
                   {settingsPath(fs), std::to_string(failure.code())});
 }

@@ -30,7 +30,7 @@ std::optional<FileError> SaveData(FileServices& fs, const Module1& m);
 std::string settingsPath(FileServices& fs);
 
 // "The settings file ... could not be written (ErrCode=n)." in the user's language.
-std::string SettingsFailureText(FileServices& fs, const FileError& failure,
+std::string settingsFailureText(FileServices& fs, const FileError& failure,
                                 const MainWindowPort& window);
 
 } // namespace tavirel

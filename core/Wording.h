@@ -8,7 +8,7 @@
 // The texts the core composes for the user are written in Japanese, the program's own
 // language, and marked TAVIREL_TEXT("core", text). The mark changes nothing here; the
 // translation tools read it as QT_TRANSLATE_NOOP (ui/CMakeLists.txt says so to lupdate), and
-// the window gives each text in the user's language through MainWindowPort::Translate.
+// the window gives each text in the user's language through MainWindowPort::translate.
 #define TAVIREL_TEXT(context, text) text
 
 namespace tavirel {

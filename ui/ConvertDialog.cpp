@@ -2,7 +2,7 @@
 
 #include "core/FileError.h"
 #include "core/FileServices.h"
-#include "core/KeptCopy.h"
+#include "core/KeptOriginals.h"
 #include "core/LogoFiles.h"
 #include "pictures/PictureImport.h"
 #include "ui/Dialogs.h"
@@ -339,7 +339,7 @@ void ConvertDialog::save() {
     if (!confirmOverwrite(path, text)) return;
     try {
         if (beforeWrite_) beforeWrite_();
-        fs_.WriteWholeFile(path, logo_);
+        fs_.writeWholeFile(path, logo_);
     } catch (const FileError& e) {
         dialogs_.showMessage(withCause(tr("「%1」を保存できませんでした。（ErrCode=%2)")
                                            .arg(text)

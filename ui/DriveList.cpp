@@ -1,5 +1,6 @@
 #include "ui/DriveList.h"
 
+#include "core/Ascii.h"
 #include "core/FileServices.h"
 #include "ui/Pictures.h"
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ char DriveList::drive() const {
 
 void DriveList::setDrive(const std::string& path) {
     if (path.empty()) return;
-    const QChar letter = QChar(path.front()).toUpper();
+    const QChar letter = QChar(upperAscii(path.front()));
     const int index = findData(letter);
     if (index >= 0) setCurrentIndex(index);
 }

@@ -2,7 +2,11 @@
 
 #include <span>
 
+class QWidget;
+
 namespace tavirel {
+
+struct FormControls;
 
 // One row of the main window's form: what kind of control, where (in twips, within its
 // container), its text and its initial state.
@@ -29,10 +33,14 @@ inline constexpr unsigned White = 0x10;
 inline constexpr unsigned Wraps = 0x20;
 } // namespace ControlFlag
 
+// Puts a control the form made into its typed member of FormControls.
+using BindControl = void (*)(FormControls& controls, QWidget* control);
+
 struct ControlRow {
     const char* name; // object name; array members carry "_<index>"
+    BindControl bind; // where the window keeps it; nullptr for the preview images
     ControlKind kind;
-    const char* container; // nullptr: the window itself
+    QWidget* FormControls::*container; // nullptr: the window itself
     int left, top, width, height;
     const char* text; // the Japanese text, marked for translation in the context "frmMAIN"
     unsigned flags;
@@ -46,6 +54,5 @@ std::span<const ControlRow> mainFormLayout();
 
 inline constexpr int kMainClientWidth = 6192; // twips
 inline constexpr int kMainClientHeight = 3912;
-inline constexpr int kPreviewImages = 256;
 
 } // namespace tavirel

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/FormLayout.h"
-
 #include <QRect>
 #include <array>
 #include <cstddef>
@@ -11,6 +9,8 @@ class QWidget;
 namespace tavirel {
 
 class ImageControl;
+
+inline constexpr int kPreviewImages = 256;
 
 // The 256 preview images imgBMP(0) to imgBMP(255), stacked in one container, lowest first
 // 1 to 15, then 0, then 16 to 255. At start they are all shown and empty, and an empty image

@@ -12,28 +12,39 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace tavirel {
 
 namespace {
 
+// The question's text says what the dialog offers: the drives first where there are any, then
+// the ways to make a disk a drive.
 QString question(const WindowsDiskOffer& offer) {
-    QString text =
-        QCoreApplication::translate("WindowsDiskDialog", "Windows 95 のディスクが見つかりません。");
-    if (!offer.drives.empty())
-        text +=
-            "\n" + QCoreApplication::translate("WindowsDiskDialog",
-                                               "Windows 95 が入っているドライブを選んでください。");
+    const bool drives = !offer.drives.empty();
+    std::vector<const char*> lines{
+        QT_TRANSLATE_NOOP("WindowsDiskDialog", "Windows 95 のディスクが見つかりません。")};
+    if (drives)
+        lines.push_back(QT_TRANSLATE_NOOP("WindowsDiskDialog",
+                                          "Windows 95 が入っているドライブを選んでください。"));
     if (offer.folders && offer.images)
-        text +=
-            "\n" + QCoreApplication::translate(
-                       "WindowsDiskDialog",
-                       "Windows 95 が入っているフォルダか、ディスクイメージを選ぶこともできます。");
+        lines.push_back(
+            drives
+                ? QT_TRANSLATE_NOOP(
+                      "WindowsDiskDialog",
+                      "Windows 95 が入っているフォルダか、ディスクイメージを選ぶこともできます。")
+                : QT_TRANSLATE_NOOP(
+                      "WindowsDiskDialog",
+                      "Windows 95 が入っているフォルダか、ディスクイメージを選んでください。"));
     else if (offer.images)
-        text += "\n" +
-                QCoreApplication::translate("WindowsDiskDialog",
-                                            "Windows 95 のディスクイメージを選ぶこともできます。");
-    return text;
+        lines.push_back(
+            drives ? QT_TRANSLATE_NOOP("WindowsDiskDialog",
+                                       "Windows 95 のディスクイメージを選ぶこともできます。")
+                   : QT_TRANSLATE_NOOP("WindowsDiskDialog",
+                                       "Windows 95 のディスクイメージを選んでください。"));
+    QStringList text;
+    for (const char* line : lines) text << QCoreApplication::translate("WindowsDiskDialog", line);
+    return text.join('\n');
 }
 
 // A host path as the file services take it: UTF-8, with the system's own separators.

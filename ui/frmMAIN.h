@@ -1,38 +1,36 @@
 #pragma once
 
-#include "bitmap/BmpHeader.h"
-#include "bitmap/FrameView.h"
-#include "core/FormState.h"
 #include "core/Lifecycle.h"
 #include "core/MainWindowPort.h"
-#include "ui/FramePictures.h"
-#include "ui/PreviewImages.h"
+#include "ui/AnimationEditor.h"
+#include "ui/Browser.h"
+#include "ui/FormControls.h"
+#include "ui/PictureImporter.h"
+#include "ui/PreviewPane.h"
+#include "ui/PreviewPlayer.h"
+#include "ui/ScreenSlots.h"
+#include "ui/UserActions.h"
+#include "ui/WindowState.h"
+#include "ui/WindowsDiskQuestion.h"
 
 #include <QWidget>
-#include <array>
+#include <deque>
 #include <functional>
-#include <map>
-
-class QEventLoop;
-class QLabel;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
-class QScrollBar;
+#include <utility>
 
 namespace tavirel {
 
 class Dialogs;
-class DirectoryList;
-class DriveList;
 class FileServices;
-class ImageControl;
 struct Module1;
-struct ControlRow;
 
-// The main window: the form, its window-level state and its handlers. The start-up, apply
-// and closing sequences are the core's; the window offers them the port they need.
-class frmMAIN : public QWidget, public MainWindowPort, public FrameView {
+// The main window: the form the form table makes, its state, and the features that work on
+// them (the browser, the animation editor with its preview, the screen slots, the import of
+// pictures). The window wires each control's event to its handler through one gate, which
+// the preview's phase may hold back, and runs the handlers that span the features: the
+// format switch, the about box, and what the core's start-up, apply and closing sequences
+// ask of the window.
+class frmMAIN : public QWidget, public MainWindowPort, private HandlerGate {
     Q_OBJECT
 public:
     frmMAIN(FileServices& fs, Module1& m, Dialogs& dialogs, QWidget* parent = nullptr);
@@ -41,28 +39,24 @@ public:
     // The start-up sequence; the window is shown after it.
     void Form_Load();
 
-    // How long each frame of the preview stays in front; about ten steps a second, as the
-    // real start screen turns its colours.
-    static constexpr int kPreviewStepMs = 100;
-    void setPreviewStep(int ms) { previewStepMs_ = ms; }
-    bool programEnded() const { return ended_; }
-    bool previewPlaying() const { return playing_; }
+    static constexpr int kPreviewStepMs = PreviewPlayer::kStepMs;
+    void setPreviewStep(int ms) { player_.setStep(ms); }
+    bool programEnded() const { return state_.ended; }
+    bool previewPlaying() const { return state_.phase == PreviewPhase::Playing; }
     // Called once when the program ends (the app quits its event loop).
     void setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
-    // Makes a folder or a disk image (host path) drive `letter` for this run; throws FileError
-    // when it cannot be used. Without one, the window takes only a drive that is there for the
-    // Windows 95 disk it asks for; `folders` false offers disk images alone.
-    using DiskMapper = std::function<void(char letter, const std::string& hostPath)>;
+    // Without a mapper, the window takes only a drive that is there for the Windows 95 disk it
+    // asks for; `folders` false offers disk images alone (Windows gives folders letters itself).
+    using DiskMapper = WindowsDiskQuestion::DiskMapper;
     void setDiskMapper(DiskMapper mapDisk, bool folders = true) {
-        mapDisk_ = std::move(mapDisk);
-        mapsFolders_ = folders;
+        diskQuestion_.setDiskMapper(std::move(mapDisk), folders);
     }
 
-    const FormState& state() const { return form_; }
-    const BmpHeader& currentHeader() const { return header_; }
+    const WindowState& state() const { return state_; }
+    const BmpHeader& currentHeader() const { return state_.header; }
     static QSize clientSize();
 
-    // MainWindowPort
+    // MainWindowPort (frmMAIN_port.cpp)
     void SetDrivePath(const std::string& path) override;
     void SetDirPath(const std::string& path) override;
     void LoadSlotPreview(int slot, const std::string& path) override;
@@ -71,24 +65,11 @@ public:
     std::int16_t PaletteSize() const override;
     void SetAssignment(int slot, const std::string& path) override;
     std::string Assignment(int slot) const override;
-    std::string Translate(const char* japanese) const override;
-    char AskForWindowsDisk() override;
+    std::string translate(const char* japanese) const override;
+    char askForWindowsDisk() override;
     void ShowMessage(const std::string& text, const std::string& title) override;
     void CloseWindow() override;
     void EndProgram() override;
-
-    // FrameView
-    void SetProgressMax(double maximum) override;
-    void SetProgressValue(double value) override;
-    void ShowProgress(bool shown) override;
-    void ShowPalettePanel(bool shown) override;
-    void EnablePalettePanel(bool enabled) override;
-    void ProcessEvents() override;
-    void SetHourglass(bool busy) override;
-    void HideImage(int index) override;
-    void ShowImage(int index) override;
-    void BringImageToFront(int index) override;
-    void LoadImagePicture(int index, const std::string& path) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -96,126 +77,39 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Form building (frmMAIN.cpp).
-    void buildForm();
-    QWidget* createControl(const ControlRow& row, QWidget* container);
-    void createImageStack(const ControlRow& row);
-    void bindControls();
     void connectHandlers();
-    void setTabOrderFromLayout();
-    template <typename T> T* control(const char* name) const;
-    void Form_Resize();
+    // HandlerGate: every handler the user sets off comes through here.
+    void run(UserAction action, std::function<void()> handler) override;
+    void runAfterBuild();
     // Runs a handler that Qt calls: a failure that reaches it is shown, never thrown on.
     void guarded(const std::function<void()>& handler);
 
-    // Bitmap browser (frmMAIN_browser.cpp).
-    void drvPATH_Change();
-    void dirDRIVE_Change();
-    void GetFile();
-    void lstFILE_Click();
-    void showSelected(const QImage& picture, const BmpHeader& header);
-    void rejectSelection(const std::string& name, const std::string& reason);
-    void buildFramesOnSelection();
-
-    // Screen slots (frmMAIN_slots.cpp).
-    void cmdSET_Click(std::int16_t Index);
-
-    // Animation editor and preview (frmMAIN_editor.cpp, frmMAIN_preview.cpp).
-    void hsbPALET_Change();
-    void cmdBACK_Click();
-    void cmdWRITE_Click();
-    void cmdTEST_Click();
-    void cmdSTOP_Click();
-    void ChangeRun();
-    void EnaONOFF(bool enabled);
-    void SaveBmpInfo();
-    bool writeAndBuildForTest();
-    bool clearReadOnlyAfterAsking();
-    bool retryingReadOnly(const std::function<void()>& attempt);
-    void bringFirstImageForward(int last);
-    void buildFrames();
-    void ShowSet(bool shown);
-    void coverSet();
-    void handFocus(QPushButton* from, QPushButton* to);
-    void waitOneStep();
-    void stopPreviewFirst();
-
-    // Logos from pictures: drops and the file list's menu (frmMAIN_convert.cpp).
-    void setupConvertHooks();
-    void lstFILE_ContextMenu(const QPoint& pos);
-    void openConvertDialog(const QString& hostPath);
-    void selectListed(const std::string& name);
-    std::string hostFolderOf(const std::string& dir);
-
-    // 「元に戻す」 on the screen slots (frmMAIN_restore.cpp).
-    void setupRestoreHooks();
-    void slotContextMenu(int slot, QWidget* from, const QPoint& pos);
-    void restoreSlot(int slot, bool windowsDefault);
-
-    // The Windows 95 disk asked for at start (frmMAIN_disk.cpp).
-    char letterForWindowsDisk();
-
-    // Format switch and about box (frmMAIN_switch.cpp).
+    void Form_Resize();
     void cmdURA_Click();
     void cmdABOUTS_Click();
 
     FileServices& fs_;
     Module1& m_;
     Dialogs& dialogs_;
+    WindowState state_;
     Lifecycle lifecycle_;
+    FormControls c_; // the controls, by the names of the form
+    PreviewPane preview_;
+    PreviewPlayer player_;
+    AnimationEditor editor_;
+    Browser browser_;
+    ScreenSlots screenSlots_;
+    PictureImporter importer_;
+    WindowsDiskQuestion diskQuestion_;
 
-    // Window-level state.
-    FormState form_;
-    BmpHeader header_; // the current header: always the selected file's
-    // The name of each row of the file list, as the file system holds it (the list shows it
-    // as text).
-    std::vector<std::string> listedNames_;
-    Palette Palette_{};
-    int builtCount_ = -1; // the count the frames on display were built for
-    FramePictures framePictures_;
-
-    // Controls, by the names of the form.
-    std::map<std::string, QWidget*> controls_;
-    PreviewImages imgBMP;
-    std::array<QPushButton*, 3> cmdSET{};
-    std::array<QLabel*, 3> Label1{};
-    std::array<ImageControl*, 3> imgCRT{};
-    std::array<QLabel*, 3> lblBMP{};
-    std::array<QLabel*, 2> lblCLRIMP{};
-    QWidget* imgStack_ = nullptr;
-    QLabel* label9 = nullptr;
-    QLabel* lblANIME = nullptr;
-    QScrollBar* hsbPALET = nullptr;
-    QPushButton* cmdBACK = nullptr;
-    QPushButton* cmdWRITE = nullptr;
-    QWidget* picPALET = nullptr;
-    QPushButton* cmdTEST = nullptr;
-    QPushButton* cmdSTOP = nullptr;
-    DriveList* drvPATH = nullptr;
-    DirectoryList* dirDRIVE = nullptr;
-    QListWidget* lstFILE = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdESC = nullptr;
-    QPushButton* cmdABOUTS = nullptr;
-    QPushButton* cmdURA = nullptr;
-    QLabel* picDMY = nullptr;
-    QProgressBar* pbrPALCHG = nullptr;
-
-    std::map<char, std::string> lastDirOfDrive_;
+    // What the user did during a frame build, in its order.
+    std::deque<std::pair<UserAction, std::function<void()>>> afterBuild_;
+    int running_ = 0; // handlers running, one inside another
     bool centred_ = false;
     bool firstPaintDone_ = false;
-    bool ended_ = false;
-    bool playing_ = false;
-    bool writeShown_ = true;     // "Set" is shown, unless the Test panel covers it
-    bool panelHadFocus_ = false; // the Test panel had the key focus when it was disabled
-    int previewStepMs_ = kPreviewStepMs;
-    QEventLoop* stepWait_ = nullptr;
     std::function<void()> onEnd_;
-    DiskMapper mapDisk_;
-    bool mapsFolders_ = true;
 };
 
 } // namespace tavirel

@@ -1,5 +1,6 @@
 #include "app/commands/CommandSupport.h"
 
+#include "core/Ascii.h"
 #include "core/DosPath.h"
 #include "core/DriveRouter.h"
 #include "core/FileError.h"
@@ -34,11 +35,31 @@ CommandArguments::CommandArguments(const QStringList& arguments, DriveRouter& fi
 char targetLetter(const QString& value) {
     static const QRegularExpression form("^([A-Za-z]):?\\\\?$");
     const auto match = form.match(value);
-    return match.hasMatch() ? match.captured(1).toUpper().front().toLatin1() : 0;
+    return match.hasMatch() ? upperAscii(match.captured(1).front().toLatin1()) : 0;
 }
 
 bool isLanguageName(const QString& value) {
     return value == "ja" || value == "en";
+}
+
+std::optional<DriveOptionProblem> mapDriveOptions(DriveRouter& files, const QStringList& values) {
+    static const QRegularExpression form("^([A-Za-z])=(.+)$");
+    for (const QString& value : values) {
+        const auto match = form.match(value);
+        if (!match.hasMatch())
+            return DriveOptionProblem{kExitUsage, "--drive " + value +
+                                                      ": expected a drive letter, \"=\" and a "
+                                                      "path, as C=/mnt/win95"};
+        try {
+            files.mapDrive(upperAscii(match.captured(1).front().toLatin1()),
+                           hostPathArgument(match.captured(2)));
+        } catch (const FileError& e) {
+            return DriveOptionProblem{
+                kExitFailed, "--drive " + value + ": " + QString::fromStdString(englishReason(e)) +
+                                 " (error " + QString::number(e.code()) + ")"};
+        }
+    }
+    return std::nullopt;
 }
 
 int CommandArguments::parse(int leastPositionals, int mostPositionals) {
@@ -63,20 +84,10 @@ int CommandArguments::parse(int leastPositionals, int mostPositionals) {
     const auto count = positionals().size();
     if (count < leastPositionals) return usage("missing arguments");
     if (count > mostPositionals) return usage("unexpected argument " + positionals().back());
-    static const QRegularExpression form("^([A-Za-z])=(.+)$");
-    for (const QString& value : parser.values(drive_)) {
-        const auto match = form.match(value);
-        if (!match.hasMatch())
-            return usage("--drive " + value +
-                         ": expected a drive letter, \"=\" and a path, as C=/mnt/win95");
-        try {
-            files_.mapDrive(match.captured(1).toUpper().front().toLatin1(),
-                            hostPathArgument(match.captured(2)));
-        } catch (const FileError& e) {
-            std::fprintf(stderr, "tavirel %s: --drive %s: %s (error %d)\n", name_.c_str(),
-                         value.toUtf8().constData(), englishReason(e).c_str(), e.code());
-            return kExitFailed;
-        }
+    if (const auto problem = mapDriveOptions(files_, parser.values(drive_))) {
+        if (problem->exitStatus == kExitUsage) return usage(problem->text);
+        std::fprintf(stderr, "tavirel %s: %s\n", name_.c_str(), problem->text.toUtf8().constData());
+        return problem->exitStatus;
     }
     return -1;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QGuiApplication;
@@ -64,6 +65,16 @@ char targetLetter(const QString& value);
 
 // The languages --lang takes.
 bool isLanguageName(const QString& value);
+
+// Why --drive values could not all be mapped: the exit status to end with (bad usage, or a
+// drive that cannot be used) and the text to print after the program's name.
+struct DriveOptionProblem {
+    int exitStatus;
+    QString text;
+};
+// Maps each --drive LETTER=PATH value for this run, in order, until one fails. The path goes
+// to the file services as hostPathArgument makes it.
+std::optional<DriveOptionProblem> mapDriveOptions(DriveRouter& files, const QStringList& values);
 
 // What an error number means, in a few English words.
 std::string reasonFor(int code);

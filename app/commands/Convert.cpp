@@ -5,7 +5,7 @@
 #include "bitmap/LogoConverter.h"
 #include "core/FileError.h"
 #include "core/FileServices.h"
-#include "core/KeptCopy.h"
+#include "core/KeptOriginals.h"
 #include "core/LogoFiles.h"
 #include "pictures/PictureImport.h"
 
@@ -65,7 +65,7 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
         // Restore takes whatever lies under such a name for the original: never written unasked.
         if (const int slot = keptCopySlot(files, session.m, out); slot >= 0) {
             const std::string screen =
-                "\"" + session.window.Translate(kSlots[static_cast<std::size_t>(slot)].screenName) +
+                "\"" + session.window.translate(kSlots[static_cast<std::size_t>(slot)].screenName) +
                 "\"";
             return exists ? args.failure(out, ErrCode::FileExists,
                                          "the original " + screen +
@@ -89,7 +89,7 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
     }
     try {
         ChangeScope scope(files);
-        files.WriteWholeFile(out, logo);
+        files.writeWholeFile(out, logo);
     } catch (const FileError& e) {
         return args.failure(out, e);
     }

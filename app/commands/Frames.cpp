@@ -153,12 +153,12 @@ int runFrames(const QStringList& arguments, DriveRouter& files) {
     for (std::size_t n = 0; n < targets.size(); ++n) {
         try {
             if (toGif && n + 1 == targets.size()) {
-                files.WriteWholeFile(gif, gifBytes);
+                files.writeWholeFile(gif, gifBytes);
             } else {
                 // A frame is the logo itself with the frame's colour table, as the preview's.
                 std::vector<std::uint8_t> frame = bytes;
                 std::memcpy(frame.data() + kPaletteOffset, palettes[n].data(), tableBytes);
-                files.WriteWholeFile(targets[n], frame);
+                files.writeWholeFile(targets[n], frame);
             }
         } catch (const FileError& e) {
             return args.failure(targets[n], e);

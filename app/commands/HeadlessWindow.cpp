@@ -27,7 +27,7 @@ std::string HeadlessWindow::Assignment(int slot) const {
     return assignments_[static_cast<std::size_t>(slot)];
 }
 
-std::string HeadlessWindow::Translate(const char* japanese) const {
+std::string HeadlessWindow::translate(const char* japanese) const {
     const QString english = english_.translate("core", japanese);
     return english.isEmpty() ? std::string(japanese) : english.toStdString();
 }

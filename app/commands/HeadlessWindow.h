@@ -26,7 +26,7 @@ public:
     std::int16_t PaletteSize() const override { return paletteSize_; }
     void SetAssignment(int slot, const std::string& path) override;
     std::string Assignment(int slot) const override;
-    std::string Translate(const char* japanese) const override;
+    std::string translate(const char* japanese) const override;
     void ShowMessage(const std::string& text, const std::string& title) override;
     void CloseWindow() override {}
     void EndProgram() override {}

@@ -62,7 +62,7 @@ int runInstall(const QStringList& arguments, DriveRouter& files) {
     {
         ChangeScope scope(files);
         // The start-up's copy of the start logo, as every start of the window makes it.
-        ignoringFailure([&] { BackupStartLogo(files, session.m); });
+        ignoringFailure([&] { backupStartLogo(files, session.m); });
         for (int slot = 0; slot < kSlotCount; ++slot) {
             const std::string& file = chosen[static_cast<std::size_t>(slot)];
             // The window would apply the remembered assignments too; here only the named ones.
@@ -75,7 +75,7 @@ int runInstall(const QStringList& arguments, DriveRouter& files) {
     for (const InstallFailure& failure : failures)
         args.failure(logoTarget(session.m, failure.slot), failure.error,
                      "the logo of \"" +
-                         session.window.Translate(
+                         session.window.translate(
                              kSlots[static_cast<std::size_t>(failure.slot)].screenName) +
                          "\" could not be replaced" +
                          (failure.error.cause() ? "" : ": " + reasonFor(failure.code)));

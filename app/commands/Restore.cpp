@@ -47,8 +47,8 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (!chosen[static_cast<std::size_t>(slot)]) continue;
         const std::string target = logoTarget(session.m, slot);
-        RestoreKind kind = RestoreKindOf(files, session.m, slot);
-        if (kind == RestoreKind::None && slot == 0 && CanRestoreWindowsDefault(files, session.m)) {
+        RestoreKind kind = restoreKindOf(files, session.m, slot);
+        if (kind == RestoreKind::None && slot == 0 && canRestoreWindowsDefault(files, session.m)) {
             if (!args.parser.isSet(windowsDefault)) {
                 status = args.failure(logoBackup(session.m, slot), ErrCode::FileNotFound,
                                       "no copy kept of " + target +
@@ -64,7 +64,7 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
             continue;
         }
         try {
-            RestoreLogoFile(files, session.m, slot, kind);
+            restoreLogoFile(files, session.m, slot, kind);
             restored = true;
         } catch (const FileError& e) {
             status = args.failure(

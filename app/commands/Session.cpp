@@ -21,10 +21,10 @@ Session::Session(FileServices& files, char targetDrive)
     form.LogoWidth = 640;
     const bool fromSettings = LoadData(fs, m, window);
     rememberedWindowsDirectory = m.WindowsDirectory;
-    installation = FindInstallation(fs, {rememberedWindowsDirectory, fromSettings, target});
-    UseInstallation(m, installation);
+    installation = findInstallation(fs, {rememberedWindowsDirectory, fromSettings, target});
+    useInstallation(m, installation);
     if (installation.found()) {
-        ignoringFailure([&] { DetectLogoWidth(fs, m, form, window); });
+        ignoringFailure([&] { detectLogoWidth(fs, m, form, window); });
         formatKnown = isPresent(fs, m.WindowsDirectory + "logow.sys") ||
                       isPresent(fs, m.WindowsDirectory + "logos.sys");
     }

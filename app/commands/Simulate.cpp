@@ -299,7 +299,7 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
     }
     try {
         ChangeScope change(files);
-        files.WriteWholeFile(gif, bytes);
+        files.writeWholeFile(gif, bytes);
     } catch (const FileError& e) {
         return args.failure(gif, e);
     }

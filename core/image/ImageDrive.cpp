@@ -241,7 +241,7 @@ const fat::DirEntry& ImageDrive::sameFile(fat::FatVolume& volume, const DosPath&
     return e;
 }
 
-std::vector<std::string> ImageDrive::Dir(const DosPath& pattern) {
+std::vector<std::string> ImageDrive::dir(const DosPath& pattern) {
     Hold hold(*this, false);
     if (pattern.components.empty()) return {};
     const fat::Directory* dir = hold.volume().folder(parentOf(pattern.components));

@@ -41,7 +41,7 @@ public:
     int volumeLoads() const { return volumeLoads_; }
     int folderReads() const;
 
-    std::vector<std::string> Dir(const DosPath& pattern);
+    std::vector<std::string> dir(const DosPath& pattern);
     std::vector<FileHead> listHeads(const DosPath& dir, const std::string& pattern,
                                     std::size_t headBytes, const std::string& skipPrefix,
                                     const HeadFilter& wanted);

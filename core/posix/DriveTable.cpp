@@ -1,5 +1,6 @@
 #include "core/posix/DriveTable.h"
 
+#include "core/Ascii.h"
 #include "core/DosPath.h"
 #include "core/FileError.h"
 #include "core/posix/Descriptors.h"
@@ -19,7 +20,7 @@ DriveTable::DriveTable(std::string programHostDir)
 
 template <typename Present> std::string DriveTable::pick(char letter, Present present) const {
     if (const auto it = mapped_.find(letter); it != mapped_.end()) return it->second;
-    for (const char c : {static_cast<char>(letter - 'A' + 'a'), letter})
+    for (const char c : {lowerAscii(letter), letter})
         if (present(c)) return joinHost(drivesDir_, std::string(1, c));
     return letter == 'Z' ? std::string("/") : std::string();
 }

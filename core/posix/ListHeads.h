@@ -10,7 +10,7 @@ namespace tavirel::posix {
 
 class DriveRoot;
 
-// FileServices::ListHeads on the folder `rel` beneath `root`, with one descriptor for the folder
+// FileServices::listHeads on the folder `rel` beneath `root`, with one descriptor for the folder
 // and every call on an entry made relative to it: names that cannot match cost no call at all, and
 // a regular file costs one open, one read, one look at its DOS attributes where `wanted` takes
 // its head (none on a file system that holds no attributes) and one close; a link one status

@@ -124,7 +124,7 @@ std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
 }
 
 // The listing's own search: the folder is resolved once and every file is read relative to it.
-std::vector<FileHead> PosixFileServices::ListHeads(const std::string& dir,
+std::vector<FileHead> PosixFileServices::listHeads(const std::string& dir,
                                                    const std::string& pattern,
                                                    std::size_t headBytes,
                                                    const std::string& skipPrefix,
@@ -134,8 +134,8 @@ std::vector<FileHead> PosixFileServices::ListHeads(const std::string& dir,
     DosPath parent = path;
     parent.components.pop_back();
     const Located folder = locate(parent.text());
-    return listHeads(folder.root, folder.rel, path.components.back(), headBytes, skipPrefix,
-                     wanted);
+    return posix::listHeads(folder.root, folder.rel, path.components.back(), headBytes, skipPrefix,
+                            wanted);
 }
 
 void PosixFileServices::replace(const Located& at, const NewContent& content, CopyMode mode,
@@ -225,7 +225,7 @@ void PosixFileServices::WriteTextLines(const std::string& path,
     replace(locate(path, true), NewContent{&data, -1}, CopyMode::Replace, path);
 }
 
-void PosixFileServices::WriteWholeFile(const std::string& path,
+void PosixFileServices::writeWholeFile(const std::string& path,
                                        const std::vector<std::uint8_t>& bytes) {
     const std::string data(bytes.begin(), bytes.end());
     replace(locate(path), NewContent{&data, -1}, CopyMode::Replace, path);

@@ -37,7 +37,7 @@ public:
     void MakeCurrent(const std::string& dir) override;
     std::string CurrentDirectory(char drive = 0) override;
     std::vector<std::string> Dir(const std::string& pattern) override;
-    std::vector<FileHead> ListHeads(const std::string& dir, const std::string& pattern,
+    std::vector<FileHead> listHeads(const std::string& dir, const std::string& pattern,
                                     std::size_t headBytes, const std::string& skipPrefix,
                                     const HeadFilter& wanted = {}) override;
     void FileCopy(const std::string& source, const std::string& target,
@@ -49,7 +49,7 @@ public:
     std::unique_ptr<BinaryFile> OpenForWrite(const std::string& path) override;
     std::vector<std::string> ReadTextLines(const std::string& path) override;
     void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) override;
-    void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
     void CloseAll() override;
     std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) override;
     std::int32_t FindFirstFileA(const std::string& path) override;
@@ -59,7 +59,7 @@ public:
     std::string FullPath(const std::string& path) override;
 
     // The host path that a DOS text names; it always lies inside the host root of its drive.
-    std::string hostPath(const std::string& dosPath);
+    std::string hostPath(const std::string& dosPath) override;
     // Writes `data` as the whole file `dosPath` with the rules of FileCopy: a read-only target or
     // a directory is refused (75); Replace writes a new file beside the target, flushes it and
     // renames it over the target; Scratch rewrites an existing target in place. For bytes that

@@ -8,10 +8,7 @@
 namespace tavirel {
 
 namespace {
-struct Win32Code {
-    DWORD err;
-    int code;
-};
+using Win32Code = ErrorRow<DWORD>;
 
 // clang-format off
 constexpr std::array kWin32Table{
@@ -47,9 +44,7 @@ constexpr std::array kWin32Table{
 } // namespace
 
 int codeFromWin32Error(unsigned long err) noexcept {
-    for (const auto& row : kWin32Table)
-        if (row.err == err) return row.code;
-    return ErrCode::DeviceIO;
+    return codeIn(kWin32Table, static_cast<DWORD>(err));
 }
 
 } // namespace tavirel

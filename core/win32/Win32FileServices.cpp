@@ -460,7 +460,7 @@ void Win32FileServices::WriteTextLines(const std::string& path,
     replace(fileName(path), path, joinLines(lines), nullptr, true);
 }
 
-void Win32FileServices::WriteWholeFile(const std::string& path,
+void Win32FileServices::writeWholeFile(const std::string& path,
                                        const std::vector<std::uint8_t>& bytes) {
     replace(fileName(path), path, std::string(bytes.begin(), bytes.end()), nullptr, true);
 }

@@ -33,7 +33,7 @@ public:
     std::unique_ptr<BinaryFile> OpenForWrite(const std::string& path) override;
     std::vector<std::string> ReadTextLines(const std::string& path) override;
     void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) override;
-    void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
     void CloseAll() override;
     std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) override;
     std::int32_t FindFirstFileA(const std::string& path) override;
@@ -41,6 +41,8 @@ public:
     std::vector<std::string> SubDirectories(const std::string& dir) override;
     bool IsDirectory(const std::string& path) override;
     std::string FullPath(const std::string& path) override;
+    // A drive of the system is the host's own: its DOS path is the host path.
+    std::string hostPath(const std::string& path) override { return FullPath(path); }
 
 private:
     // The full path of a file operation's text; only a path on a drive ("C:\...") is a file:

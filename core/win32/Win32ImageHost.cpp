@@ -206,7 +206,7 @@ void Win32ImageHost::mapFolder(char, const std::string& path) {
 void Win32ImageHost::writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) {
     if (mode == CopyMode::NoReplace && host_.FindFirstFileA(dosPath) >= 0)
         throw FileError(ErrCode::FileExists, dosPath);
-    host_.WriteWholeFile(dosPath, std::vector<std::uint8_t>(data.begin(), data.end()));
+    host_.writeWholeFile(dosPath, std::vector<std::uint8_t>(data.begin(), data.end()));
 }
 
 } // namespace tavirel

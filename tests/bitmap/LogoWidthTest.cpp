@@ -44,11 +44,11 @@ TEST(LogoWidthTest, TakenFromTheHeaderOnlyForWholeUncompressedLogosOfTheFormat) 
         if (k.patchAt) putLe32(bytes, k.patchAt, k.patch);
         bytes.resize(bytes.size() - k.cut);
         world.writeBytes(c / "logow.sys", bytes);
-        EXPECT_EQ(LogoWidthFromHeader(world.files(), dosPath(letter, "logow.sys")), k.expected);
+        EXPECT_EQ(logoWidthFromHeader(world.files(), dosPath(letter, "logow.sys")), k.expected);
     }
     world.writeText(c / "text.sys", "not a picture");
-    EXPECT_EQ(LogoWidthFromHeader(world.files(), dosPath(letter, "text.sys")), std::nullopt);
-    EXPECT_EQ(LogoWidthFromHeader(world.files(), dosPath(letter, "missing.sys")), std::nullopt);
+    EXPECT_EQ(logoWidthFromHeader(world.files(), dosPath(letter, "text.sys")), std::nullopt);
+    EXPECT_EQ(logoWidthFromHeader(world.files(), dosPath(letter, "missing.sys")), std::nullopt);
 }
 
 } // namespace

@@ -33,10 +33,10 @@ TEST(BootOptionsTest, FindsLogoZeroInTheOptionsSectionOnly) {
     const fs::path c = world.drive(letter);
     for (const Case& k : cases) {
         world.writeText(c / "MSDOS.SYS", k.text);
-        EXPECT_EQ(LogoSwitchOffLine(world.files(), dosPath(letter)), k.line) << k.text;
+        EXPECT_EQ(logoSwitchOffLine(world.files(), dosPath(letter)), k.line) << k.text;
     }
     fs::remove(c / "MSDOS.SYS");
-    EXPECT_THROW(LogoSwitchOffLine(world.files(), dosPath(letter)), FileError);
+    EXPECT_THROW(logoSwitchOffLine(world.files(), dosPath(letter)), FileError);
 }
 
 TEST(BootOptionsTest, TheStartWarnsOnceWithTheLineToChange) {

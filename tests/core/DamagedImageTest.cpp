@@ -98,7 +98,7 @@ TEST_F(DamagedImageTest, AVolumeLargerThanItsContainerIsRefused) {
     // The other partition of the two-partition disk is still a drive, and untouched.
     images::run({"sfdisk", "-q", "-A", images::hostName(disk), "2"});
     files.mapDrive(letter, disk.string());
-    files.WriteWholeFile(on("LOGO.SYS"), pattern(5000, 1));
+    files.writeWholeFile(on("LOGO.SYS"), pattern(5000, 1));
     EXPECT_EQ(images::readOut(disk, 22528u * 512, "/LOGO.SYS"), pattern(5000, 1));
     EXPECT_TRUE(images::fsckClean(disk, 22528u * 512));
 }
@@ -197,7 +197,7 @@ TEST_P(BrokenChainTest, ACrossLinkedChainIsRefusedAndTheOtherFileKept) {
     expectRefused("OTHER.BMP", true);
     EXPECT_EQ(images::readOut(image, at, "/OTHER.BMP"), other);
     // A file that takes no part in it is still written, into clusters no chain holds.
-    files.WriteWholeFile(on("THIRD.BMP"), pattern(cluster * 5, 3));
+    files.writeWholeFile(on("THIRD.BMP"), pattern(cluster * 5, 3));
     EXPECT_EQ(images::readOut(image, at, "/THIRD.BMP"), pattern(cluster * 5, 3));
     EXPECT_EQ(images::readOut(image, at, "/OTHER.BMP"), other);
 }
@@ -225,7 +225,7 @@ TEST_P(BrokenChainTest, AFolderThatCannotBeReadStopsEveryWrite) {
     images::setFirstCluster(image, l, "BROKEN     ", l.fatBits == 32 ? 0x0FFFFFF0 : 0xFFF0);
     files.mapDrive(letter, image.string());
     const auto before = everything(image);
-    const Refusal r = refusalOf([&] { files.WriteWholeFile(on("NEW.BMP"), pattern(100, 1)); });
+    const Refusal r = refusalOf([&] { files.writeWholeFile(on("NEW.BMP"), pattern(100, 1)); });
     EXPECT_EQ(r.code, ErrCode::DeviceIO);
     EXPECT_NE(r.cause.find("BROKEN"), std::string::npos) << r.cause;
     EXPECT_TRUE(everything(image) == before);
@@ -238,13 +238,13 @@ TEST_P(BrokenChainTest, FatCopiesThatDifferAreMadeAlikeOnlyOnASoundVolume) {
     const std::uint32_t lost = images::firstCluster(image, l, "THIRD   BMP") + 40;
     images::setFatEntry(image, l, lost, l.fatBits == 12 ? 0xFFF : 0xFFFF, 1);
     files.mapDrive(letter, image.string());
-    files.WriteWholeFile(on("NEW.BMP"), pattern(100, 1));
+    files.writeWholeFile(on("NEW.BMP"), pattern(100, 1));
     EXPECT_TRUE(images::fsckClean(image, at)) << "the copies are alike again";
     // With a broken file besides, nothing is written.
     images::setFatEntry(image, l, lost, l.fatBits == 12 ? 0xFFF : 0xFFFF, 1);
     images::setFatEntry(image, l, second("OTHER   BMP"), 0);
     const auto before = everything(image);
-    const Refusal r = refusalOf([&] { files.WriteWholeFile(on("NEW2.BMP"), pattern(100, 1)); });
+    const Refusal r = refusalOf([&] { files.writeWholeFile(on("NEW2.BMP"), pattern(100, 1)); });
     EXPECT_EQ(r.code, ErrCode::DeviceIO);
     EXPECT_NE(r.cause.find("FAT の写しが一致しません"), std::string::npos) << r.cause;
     EXPECT_TRUE(everything(image) == before);

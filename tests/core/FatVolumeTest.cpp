@@ -103,10 +103,10 @@ protected:
 
 TEST_P(FatVolumeTest, NewFilesGetLongAndShortNamesAndReadBackWhole) {
     const auto big = pattern(150000, 1); // many clusters on every kind
-    files->WriteWholeFile(on("Sunset Over The Sea.bmp"), big);
-    files->WriteWholeFile(on("night.bmp"), pattern(3000, 2));
-    files->WriteWholeFile(on("PLAIN.TXT"), pattern(10, 3));
-    files->WriteWholeFile(on("empty.bin"), {});
+    files->writeWholeFile(on("Sunset Over The Sea.bmp"), big);
+    files->writeWholeFile(on("night.bmp"), pattern(3000, 2));
+    files->writeWholeFile(on("PLAIN.TXT"), pattern(10, 3));
+    files->writeWholeFile(on("empty.bin"), {});
     EXPECT_EQ(inImage("/Sunset Over The Sea.bmp"), big);
     EXPECT_EQ(inImage("/SUNSET~1.BMP"), big) << "its short name is made as Windows makes it";
     EXPECT_EQ(inImage("/night.bmp"), pattern(3000, 2));
@@ -131,8 +131,8 @@ TEST_P(FatVolumeTest, AReplaceKeepsTheNamesCaseBitsAttributesAndWritesTheTime) {
     images::attrib(image, at, "-a", "/lower.bmp");
     const std::time_t before = std::time(nullptr);
     for (int round = 0; round < 3; ++round) {
-        files->WriteWholeFile(on("NIGHT.BMP"), pattern(5000, static_cast<std::uint8_t>(round)));
-        files->WriteWholeFile(on("LOWER.BMP"), pattern(300, static_cast<std::uint8_t>(round)));
+        files->writeWholeFile(on("NIGHT.BMP"), pattern(5000, static_cast<std::uint8_t>(round)));
+        files->writeWholeFile(on("LOWER.BMP"), pattern(300, static_cast<std::uint8_t>(round)));
         files->FileCopy(on("night.bmp"), on("mixed name.bmp"));
     }
     const std::string names = listed("/");
@@ -174,14 +174,14 @@ TEST_P(FatVolumeTest, ShiftJisShortNamesAreHandedAroundAsTheirBytes) {
     images::patchShortName(image, "SJIS0001BMP", testo + "  BMP");
     const auto dir = files->Dir(on("*.BMP"));
     ASSERT_NE(std::find(dir.begin(), dir.end(), testo + ".BMP"), dir.end());
-    files->WriteWholeFile(on(testo + ".bmp"), pattern(4000, 8));
+    files->writeWholeFile(on(testo + ".bmp"), pattern(4000, 8));
     EXPECT_EQ(inImage("/テスト.BMP"), pattern(4000, 8));
     // A new file named in code page 932 bytes: that short name, no long name.
-    files->WriteWholeFile(on("\x93\xfa\x96\x7b.BMP"), pattern(50, 9)); // 日本
+    files->writeWholeFile(on("\x93\xfa\x96\x7b.BMP"), pattern(50, 9)); // 日本
     EXPECT_EQ(inImage("/日本.BMP"), pattern(50, 9));
     EXPECT_NE(listed("/").find("::/日本.BMP"), std::string::npos);
     // A UTF-8 name is a long name, its short name made of what a short name may hold.
-    files->WriteWholeFile(on("夕焼け.bmp"), pattern(70, 10));
+    files->writeWholeFile(on("夕焼け.bmp"), pattern(70, 10));
     EXPECT_EQ(inImage("/夕焼け.bmp"), pattern(70, 10));
     EXPECT_EQ(check(), "clean");
 }
@@ -206,7 +206,7 @@ TEST_P(FatVolumeTest, AFragmentedFileIsWrittenIntoTheGapsAndReadBack) {
     }
     // Six clusters: the three gaps of two, then beyond.
     const auto data = pattern(cluster * 6 + 1, 77);
-    files->WriteWholeFile(on("FRAG.BIN"), data);
+    files->writeWholeFile(on("FRAG.BIN"), data);
     EXPECT_EQ(inImage("/FRAG.BIN"), data);
     std::uint32_t c = images::firstCluster(image, l, "FRAG    BIN");
     int runs = 1;
@@ -226,7 +226,7 @@ TEST_P(FatVolumeTest, AFolderGrowsForManyLongNames) {
     std::vector<std::string> made;
     for (int i = 0; i < 60; ++i) {
         made.push_back("A rather long logo name number " + std::to_string(i) + ".bmp");
-        files->WriteWholeFile(on("LOGOS\\" + made.back()),
+        files->writeWholeFile(on("LOGOS\\" + made.back()),
                               pattern(100, static_cast<std::uint8_t>(i)));
     }
     const std::string names = listed("/LOGOS");
@@ -271,19 +271,19 @@ TEST_P(FatVolumeTest, AFullDiskRefusesAndAFullOneToTheLastClusterTakesIt) {
     const std::uint64_t free = std::stoull(digits) / cluster;
     ASSERT_GT(free, 8u);
     const std::uint64_t fill = (free - 4) * cluster;
-    files->WriteWholeFile(on("FILL.BIN"),
+    files->writeWholeFile(on("FILL.BIN"),
                           std::vector<std::uint8_t>(static_cast<std::size_t>(fill), 7));
     // Four clusters are left: a file of five is refused, the old one kept, nothing lost.
     const auto before = inImage("/OLD.SYS");
-    EXPECT_EQ(codeOf([&] { files->WriteWholeFile(on("OLD.SYS"), pattern(cluster * 5, 1)); }),
+    EXPECT_EQ(codeOf([&] { files->writeWholeFile(on("OLD.SYS"), pattern(cluster * 5, 1)); }),
               ErrCode::DiskFull);
-    EXPECT_EQ(codeOf([&] { files->WriteWholeFile(on("NEW.SYS"), pattern(cluster * 5, 1)); }),
+    EXPECT_EQ(codeOf([&] { files->writeWholeFile(on("NEW.SYS"), pattern(cluster * 5, 1)); }),
               ErrCode::DiskFull);
     EXPECT_EQ(inImage("/OLD.SYS"), before);
     EXPECT_EQ(listed("/").find("NEW.SYS"), std::string::npos);
     EXPECT_EQ(check(), "clean");
     // Exactly four fit beside the old file, which is freed after.
-    files->WriteWholeFile(on("OLD.SYS"), pattern(cluster * 4, 2));
+    files->writeWholeFile(on("OLD.SYS"), pattern(cluster * 4, 2));
     EXPECT_EQ(inImage("/OLD.SYS"), pattern(cluster * 4, 2));
     EXPECT_EQ(check(), "clean");
 }
@@ -297,7 +297,7 @@ TEST_P(FatVolumeTest, AToolMakesFoldersInsideFoldersAsWindowsWould) {
     drive->makeFolder(at_("WINDOWS"));
     drive->makeFolder(at_("WINDOWS\\Start Menu"));
     drive->makeFolder(at_("WINDOWS")); // there already: kept
-    files->WriteWholeFile(on("WINDOWS\\Start Menu\\LOGOW.SYS"), pattern(2000, 14));
+    files->writeWholeFile(on("WINDOWS\\Start Menu\\LOGOW.SYS"), pattern(2000, 14));
     EXPECT_EQ(inImage("/WINDOWS/Start Menu/LOGOW.SYS"), pattern(2000, 14));
     EXPECT_EQ(files->SubDirectories(on("WINDOWS\\")), std::vector<std::string>{"Start Menu"});
     const std::string names = listed("/WINDOWS");

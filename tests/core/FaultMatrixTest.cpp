@@ -118,7 +118,7 @@ const std::map<std::string, std::function<std::string(World&)>> kOperations{
              FrameContext context{w.files(), w.m, view, selected, 3, 16, h, p};
              BuildFrames(context);
          }); }},
-    {"backup", [](World& w) { return codeText([&] { BackupStartLogo(w.files(), w.m); }); }},
+    {"backup", [](World& w) { return codeText([&] { backupStartLogo(w.files(), w.m); }); }},
 };
 // clang-format on
 

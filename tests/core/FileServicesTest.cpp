@@ -46,7 +46,7 @@ TEST_F(FileServicesTest, AFolderNamedOutsideTheAnsiCodePageIsAFolderLikeAnyOther
     EXPECT_TRUE(files.IsDirectory(dos(folder)));
     EXPECT_EQ(files.SubDirectories(dos(folder)), std::vector<std::string>{"下"});
     EXPECT_EQ(files.Dir(dos(folder + "\\*.bmp")), std::vector<std::string>{logo});
-    const auto heads = files.ListHeads(dos(folder + "\\"), "*.bmp", 54, "_Dmy");
+    const auto heads = files.listHeads(dos(folder + "\\"), "*.bmp", 54, "_Dmy");
     ASSERT_EQ(heads.size(), 1u);
     EXPECT_EQ(heads[0].name, logo);
     EXPECT_EQ(heads[0].bytes, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 54));

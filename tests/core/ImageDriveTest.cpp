@@ -140,7 +140,7 @@ TEST_F(ImageDriveTest, AListingReadsTheFolderOnceNotOnceAFile) {
         ChangeScope change(fresh);
         fresh.FileCopy("C:\\MANY\\logo1.bmp", "C:\\MANY\\copy.bmp");
         fresh.Kill("C:\\MANY\\copy.bmp");
-        return fresh.ListHeads("C:\\MANY\\", "*.bmp", 54, "_Dmy").size() == 60 &&
+        return fresh.listHeads("C:\\MANY\\", "*.bmp", 54, "_Dmy").size() == 60 &&
                fresh.Dir("C:\\MANY\\*.bmp").size() == 60;
     }));
     // A write drops nothing that is still true: the next listing sees the new file.

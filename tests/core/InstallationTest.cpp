@@ -94,7 +94,7 @@ TEST(InstallationTest, TheRootAndItsWindowsFolderAreOnOneDrive) {
         std::string remembered = k.remembered;
         if (!remembered.empty()) remembered[0] = letterOf(remembered[0]);
         const Installation found =
-            FindInstallation(world.files(), {remembered, k.fromSettings, letterOf(k.target)});
+            findInstallation(world.files(), {remembered, k.fromSettings, letterOf(k.target)});
         if (k.root == 0) {
             EXPECT_FALSE(found.found());
             EXPECT_EQ(found.root, "");
@@ -112,21 +112,21 @@ TEST(InstallationTest, AWindows95DiskIsKnownByItsStartLogoMsdosSysOrLogoFolder) 
     TempSystem world;
     const char c = world.freeLetter();
     const fs::path root = world.drive(c);
-    EXPECT_FALSE(HoldsWindows9x(world.files(), c));
-    EXPECT_FALSE(IsWindows9xFolder(world.files(), dosPath(c, "WINDOWS\\")));
+    EXPECT_FALSE(holdsWindows9x(world.files(), c));
+    EXPECT_FALSE(isWindows9xFolder(world.files(), dosPath(c, "WINDOWS\\")));
     file(root / "WIN" / "logos.sys");
-    EXPECT_TRUE(HoldsWindows9x(world.files(), c));
-    EXPECT_TRUE(IsWindows9xFolder(world.files(), dosPath(c, "WIN\\")));
-    EXPECT_FALSE(IsWindows9xFolder(world.files(), dosPath(c, "WINDOWS\\")));
+    EXPECT_TRUE(holdsWindows9x(world.files(), c));
+    EXPECT_TRUE(isWindows9xFolder(world.files(), dosPath(c, "WIN\\")));
+    EXPECT_FALSE(isWindows9xFolder(world.files(), dosPath(c, "WINDOWS\\")));
     paths(root, "C:\\WINDOWS");
-    EXPECT_TRUE(IsWindows9xFolder(world.files(), dosPath(c, "WINDOWS\\")));
-    EXPECT_FALSE(IsWindows9xFolder(world.files(), "\\"));
-    EXPECT_FALSE(IsWindows9xFolder(world.files(), ""));
+    EXPECT_TRUE(isWindows9xFolder(world.files(), dosPath(c, "WINDOWS\\")));
+    EXPECT_FALSE(isWindows9xFolder(world.files(), "\\"));
+    EXPECT_FALSE(isWindows9xFolder(world.files(), ""));
     // Nothing that large is the short text of Windows 95: it is not read.
     TempSystem::writeText(root / "MSDOS.SYS",
                           "[Paths]\r\nWinDir=C:\\WINDOWS\r\n" + std::string(80 * 1024, ';'));
     fs::remove_all(root / "WIN");
-    EXPECT_FALSE(HoldsWindows9x(world.files(), c));
+    EXPECT_FALSE(holdsWindows9x(world.files(), c));
 }
 
 } // namespace

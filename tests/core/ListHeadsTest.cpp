@@ -29,11 +29,11 @@ protected:
     // The host layer's listing, and the plain one it stands in for.
     std::vector<FileHead> fast(const std::string& dir, const std::string& pattern,
                                const HeadFilter& wanted = {}) {
-        return files.ListHeads(dir, pattern, 54, "_Dmy", wanted);
+        return files.listHeads(dir, pattern, 54, "_Dmy", wanted);
     }
     std::vector<FileHead> plain(const std::string& dir, const std::string& pattern,
                                 const HeadFilter& wanted = {}) {
-        return files.FileServices::ListHeads(dir, pattern, 54, "_Dmy", wanted);
+        return files.FileServices::listHeads(dir, pattern, 54, "_Dmy", wanted);
     }
 };
 

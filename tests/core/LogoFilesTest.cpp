@@ -44,7 +44,7 @@ TEST_F(LogoFilesTest, FormatDetectionPrefersTheWaitLogo) {
         if (k.waitWidth) world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(k.waitWidth));
         if (k.shutdownWidth) world.bitmap(c / "WINDOWS" / "LOGOS.SYS", logoBitmap(k.shutdownWidth));
         form.LogoWidth = 640;
-        DetectLogoWidth(files, m, form, window);
+        detectLogoWidth(files, m, form, window);
         EXPECT_EQ(form.LogoWidth, k.expected) << k.waitWidth << " " << k.shutdownWidth;
     }
 }
@@ -65,10 +65,10 @@ TEST_F(LogoFilesTest, FindLogoSysSearchesFromJDownAndFindsHiddenFiles) {
 
 TEST_F(LogoFilesTest, BackupIsMadeOnceAndOnlyOfAPresentStartLogo) {
     world.writeText(c / "logo.sys", "first");
-    BackupStartLogo(files, m);
+    backupStartLogo(files, m);
     EXPECT_EQ(TempSystem::readText(c / "logo.bmp"), "first");
     world.writeText(c / "logo.sys", "second");
-    BackupStartLogo(files, m);
+    backupStartLogo(files, m);
     EXPECT_EQ(TempSystem::readText(c / "logo.bmp"), "first");
 
     // A hidden start logo is found by the drive search but is not present for the backup.
@@ -78,7 +78,7 @@ TEST_F(LogoFilesTest, BackupIsMadeOnceAndOnlyOfAPresentStartLogo) {
     if (!TempSystem::setDosAttrib(d / "logo.sys", 0x2)) GTEST_SKIP() << "no user xattrs here";
     m.RootDirectory = FindLogoSys(files);
     EXPECT_EQ(m.RootDirectory, dosPath(later));
-    BackupStartLogo(files, m);
+    backupStartLogo(files, m);
     EXPECT_FALSE(fs::exists(d / "logo.bmp"));
 }
 

@@ -97,9 +97,9 @@ const std::vector<Operation> kOperations{
     {"ReadTextLines", [](PosixFileServices& fs, const std::string& p) { fs.ReadTextLines(p); }},
     {"WriteTextLines",
      [](PosixFileServices& fs, const std::string& p) { fs.WriteTextLines(p, {"new"}); }},
-    {"WriteWholeFile",
+    {"writeWholeFile",
      [](PosixFileServices& fs, const std::string& p) {
-         fs.WriteWholeFile(p, {1, 2, 3});
+         fs.writeWholeFile(p, {1, 2, 3});
      }},
     {"FileCopy onto it",
      [](PosixFileServices& fs, const std::string& p) { fs.FileCopy("C:\\LOGOS\\a.bmp", p); }},
@@ -150,11 +150,11 @@ TEST_P(OutsideLinksTest, SearchesAndListingsLeaveOutWhatLeadsOutOfTheDrive) {
     }
     EXPECT_EQ(files.FindFirstFileA(dos("LOGOS\\same.bmp")), 1);
     std::vector<std::string> listed;
-    for (const FileHead& head : files.ListHeads(dos("LOGOS\\"), "*.bmp", 4, "_Dmy"))
+    for (const FileHead& head : files.listHeads(dos("LOGOS\\"), "*.bmp", 4, "_Dmy"))
         listed.push_back(head.name);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{"a.bmp", "same.bmp"}));
-    EXPECT_TRUE(files.ListHeads(dos("OUT\\kept\\"), "*.bmp", 4, "_Dmy").empty());
+    EXPECT_TRUE(files.listHeads(dos("OUT\\kept\\"), "*.bmp", 4, "_Dmy").empty());
     EXPECT_TRUE(files.Dir(dos("OUT\\kept\\*.bmp")).empty());
     EXPECT_EQ(files.SubDirectories(dos("")),
               (std::vector<std::string>{"FRAMES", "LOGOS", "WINDOWS"}));
@@ -179,7 +179,7 @@ TEST_P(OutsideLinksTest, ALinkThatStaysInsideIsFollowed) {
         SCOPED_TRACE(path);
         TempSystem::writeText(real, "a picture inside");
         EXPECT_EQ(world.readThrough(dos(path)), "a picture inside");
-        files.WriteWholeFile(dos(path), {'n', 'e', 'w'});
+        files.writeWholeFile(dos(path), {'n', 'e', 'w'});
         EXPECT_EQ(TempSystem::readText(real), "new");
         TempSystem::setReadOnly(real);
         EXPECT_EQ(files.GetAttr(dos(path)) & Attr::ReadOnly, Attr::ReadOnly);

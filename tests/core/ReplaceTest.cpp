@@ -178,7 +178,7 @@ TEST_F(ReplaceTest, TheStartLogoBackupNeverReplacesAFileOfItsName) {
     Module1 m;
     m.RootDirectory = "C:\\";
     const bool hidden = TempSystem::setDosAttrib(backup, 0x2);
-    BackupStartLogo(w.files(), m);
+    backupStartLogo(w.files(), m);
     EXPECT_EQ(TempSystem::readText(backup), "the original, kept earlier") << hidden;
     // Nor does a copy that only creates: the name is taken, so it fails and keeps the file.
     try {
@@ -189,7 +189,7 @@ TEST_F(ReplaceTest, TheStartLogoBackupNeverReplacesAFileOfItsName) {
     }
     EXPECT_EQ(TempSystem::readText(backup), "the original, kept earlier");
     fs::remove(backup);
-    BackupStartLogo(w.files(), m);
+    backupStartLogo(w.files(), m);
     EXPECT_EQ(TempSystem::readText(backup), "the logo installed now");
 }
 
@@ -218,7 +218,7 @@ TEST_F(ReplaceTest, EveryReplaceIsFlushedBeforeItTakesTheFilesPlace) {
          1, c / "new.ini", "a\r\nb\r\n"},
         {"a whole file",
          [&] {
-             files.WriteWholeFile("C:\\old.bmp", {'n', 'e', 'w'});
+             files.writeWholeFile("C:\\old.bmp", {'n', 'e', 'w'});
          },
          1, c / "old.bmp", "new"},
         {"a copy over a file", [&] { files.FileCopy("C:\\LOGOS\\new.bmp", "C:\\old.bmp"); }, 1,

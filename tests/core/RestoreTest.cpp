@@ -49,7 +49,7 @@ protected:
     }
     // The window's 「元に戻す」 for slot i.
     RestoreResult restore(int slot) {
-        return RestoreLogo(files, m, window, slot, RestoreKindOf(files, m, slot));
+        return restoreLogo(files, m, window, slot, restoreKindOf(files, m, slot));
     }
 };
 
@@ -87,7 +87,7 @@ TEST_F(RestoreTest, ACopyThatIsHiddenIsStillTheOriginal) {
         w.assignments[1] = dosPath(on.RootDirectory.front(), "LOGOS\\a.bmp");
         EXPECT_TRUE(InstallLogos(fs, on, f, w).empty());
         EXPECT_EQ(copy(), hidden);
-        EXPECT_EQ(RestoreKindOf(fs, on, 1), RestoreKind::FromCopy);
+        EXPECT_EQ(restoreKindOf(fs, on, 1), RestoreKind::FromCopy);
     };
     world.bitmap(target(1), marked(0x111111));
     world.bitmap(backup(1), marked(0x999999));
@@ -152,14 +152,14 @@ TEST_F(RestoreTest, AStartLogoThatWasNotThereIsRememberedAndRemovedOnRestore) {
     EXPECT_NE(TempSystem::readText(windows / kOriginalsFile).find("LOGO.SYS = none"),
               std::string::npos);
     Module1 later = run(nullptr);
-    ASSERT_EQ(RestoreKindOf(files, later, 0), RestoreKind::Remove);
-    EXPECT_TRUE(CanRestoreWindowsDefault(files, later));
-    EXPECT_TRUE(RestoreLogo(files, later, window, 0, RestoreKind::Remove).restored);
+    ASSERT_EQ(restoreKindOf(files, later, 0), RestoreKind::Remove);
+    EXPECT_TRUE(canRestoreWindowsDefault(files, later));
+    EXPECT_TRUE(restoreLogo(files, later, window, 0, RestoreKind::Remove).restored);
     EXPECT_FALSE(fs::exists(c / "logo.sys"));
     EXPECT_FALSE(fs::exists(backup(0)));
     EXPECT_EQ(later.BmpFiles[0], "");
-    EXPECT_EQ(RestoreKindOf(files, later, 0), RestoreKind::None);
-    EXPECT_FALSE(CanRestoreWindowsDefault(files, later));
+    EXPECT_EQ(restoreKindOf(files, later, 0), RestoreKind::None);
+    EXPECT_FALSE(canRestoreWindowsDefault(files, later));
 }
 
 // A wait or shutdown logo that was not there: the first apply notes it, no later apply copies
@@ -167,13 +167,13 @@ TEST_F(RestoreTest, AStartLogoThatWasNotThereIsRememberedAndRemovedOnRestore) {
 TEST_F(RestoreTest, ApplyWithoutAnInstalledLogoNotesThatThereWasNone) {
     world.bitmap(c / "LOGOS" / "a.bmp", marked(0xAAAAAA));
     world.bitmap(c / "LOGOS" / "b.bmp", marked(0xBBBBBB));
-    EXPECT_EQ(RestoreKindOf(files, m, 1), RestoreKind::None);
+    EXPECT_EQ(restoreKindOf(files, m, 1), RestoreKind::None);
     apply(dos("LOGOS\\a.bmp"));
     EXPECT_TRUE(fs::exists(windows / "logow.sys")); // created with the name as written
     apply(dos("LOGOS\\b.bmp"));
     EXPECT_FALSE(fs::exists(backup(1)));
     EXPECT_FALSE(fs::exists(backup(2)));
-    EXPECT_EQ(RestoreKindOf(files, m, 1), RestoreKind::Remove);
+    EXPECT_EQ(restoreKindOf(files, m, 1), RestoreKind::Remove);
     EXPECT_TRUE(restore(1).restored);
     EXPECT_FALSE(fs::exists(windows / "logow.sys"));
     EXPECT_TRUE(fs::exists(windows / "logos.sys"));
@@ -187,7 +187,7 @@ TEST_F(RestoreTest, EachScreenComesBackFromItsCopy) {
             world.bitmap(backup(slot), marked(0x10u + static_cast<unsigned>(slot))));
         world.bitmap(target(slot), marked(0xEEEEEE));
         window.assignments[static_cast<std::size_t>(slot)] = dos("LOGOS\\a.bmp");
-        ASSERT_EQ(RestoreKindOf(files, m, slot), RestoreKind::FromCopy);
+        ASSERT_EQ(restoreKindOf(files, m, slot), RestoreKind::FromCopy);
         const RestoreResult result = restore(slot);
         ASSERT_TRUE(result.restored) << slot;
         EXPECT_FALSE(result.settingsNotSaved.has_value());
@@ -209,7 +209,7 @@ TEST_F(RestoreTest, EachScreenComesBackFromItsCopy) {
 TEST_F(RestoreTest, WithoutACopyTheWaitAndShutdownScreensOfferNothing) {
     for (int slot : {1, 2}) {
         const Bytes now = TempSystem::readBytes(world.bitmap(target(slot), marked(0xEEEEEE)));
-        EXPECT_EQ(RestoreKindOf(files, m, slot), RestoreKind::None);
+        EXPECT_EQ(restoreKindOf(files, m, slot), RestoreKind::None);
         EXPECT_FALSE(restore(slot).restored);
         EXPECT_EQ(TempSystem::readBytes(target(slot)), now);
     }
@@ -220,22 +220,22 @@ TEST_F(RestoreTest, WithoutACopyTheWaitAndShutdownScreensOfferNothing) {
 // The start logo goes back to Windows's own on request; the logo removed is kept first when
 // its original is not known, so that 「元に戻す」 can still bring it back.
 TEST_F(RestoreTest, TheStartScreenGoesBackToWindowsOwnLogoAndKeepsTheOneRemoved) {
-    EXPECT_FALSE(CanRestoreWindowsDefault(files, m)); // nothing installed at all
+    EXPECT_FALSE(canRestoreWindowsDefault(files, m)); // nothing installed at all
     const Bytes own = TempSystem::readBytes(world.bitmap(target(0), marked(0xEEEEEE)));
     TempSystem::setReadOnly(target(0));
     TempSystem::setDosAttrib(target(0), 0x2 | 0x4); // as Windows leaves it
     m.BmpFiles[0] = dos("LOGOS\\a.bmp");
     window.assignments[0] = dos("LOGOS\\a.bmp");
-    EXPECT_EQ(RestoreKindOf(files, m, 0), RestoreKind::None);
-    ASSERT_TRUE(CanRestoreWindowsDefault(files, m));
-    ASSERT_TRUE(RestoreLogo(files, m, window, 0, RestoreKind::WindowsDefault).restored);
+    EXPECT_EQ(restoreKindOf(files, m, 0), RestoreKind::None);
+    ASSERT_TRUE(canRestoreWindowsDefault(files, m));
+    ASSERT_TRUE(restoreLogo(files, m, window, 0, RestoreKind::WindowsDefault).restored);
     EXPECT_FALSE(fs::exists(target(0)));
     EXPECT_EQ(TempSystem::readBytes(backup(0)), own);
     EXPECT_EQ(m.BmpFiles[0], "");
     EXPECT_EQ(window.assignments[0], "");
     EXPECT_NE(TempSystem::readText(ini).find("StartBmpFile = \r\n"), std::string::npos);
-    EXPECT_FALSE(CanRestoreWindowsDefault(files, m));
-    EXPECT_EQ(RestoreKindOf(files, m, 0), RestoreKind::FromCopy);
+    EXPECT_FALSE(canRestoreWindowsDefault(files, m));
+    EXPECT_EQ(restoreKindOf(files, m, 0), RestoreKind::FromCopy);
 }
 
 TEST_F(RestoreTest, AReadOnlyLogoStaysAndIsReportedAsApplyReportsIt) {
@@ -249,7 +249,7 @@ TEST_F(RestoreTest, AReadOnlyLogoStaysAndIsReportedAsApplyReportsIt) {
         EXPECT_EQ(TempSystem::readBytes(target(slot)), now);
         EXPECT_EQ(m.BmpFiles[static_cast<std::size_t>(slot)], dos("LOGOS\\a.bmp"));
         EXPECT_EQ(window.messages,
-                  std::vector<std::string>{"LOGO変更|" + InstallFailureText({{slot, 75}}, window)});
+                  std::vector<std::string>{"LOGO変更|" + installFailureText({{slot, 75}}, window)});
         EXPECT_NE(window.messages.front().find(kSlots[static_cast<std::size_t>(slot)].screenName),
                   std::string::npos);
         EXPECT_NE(window.messages.front().find("ErrCode=75"), std::string::npos);
@@ -277,7 +277,7 @@ TEST_F(RestoreTest, WithoutAWindowTheFileWorkThrowsAndChangesNothing) {
     const Bytes now = TempSystem::readBytes(world.bitmap(target(1), marked(0xEEEEEE)));
     TempSystem::setReadOnly(target(1));
     try {
-        RestoreLogoFile(files, m, 1, RestoreKind::FromCopy);
+        restoreLogoFile(files, m, 1, RestoreKind::FromCopy);
         ADD_FAILURE() << "a read-only logo was replaced";
     } catch (const FileError& e) {
         EXPECT_EQ(e.code(), 75);
@@ -285,9 +285,9 @@ TEST_F(RestoreTest, WithoutAWindowTheFileWorkThrowsAndChangesNothing) {
     EXPECT_EQ(TempSystem::readBytes(target(1)), now);
     EXPECT_EQ(m.BmpFiles[1], "");
     TempSystem::setReadOnly(target(1), false);
-    RestoreLogoFile(files, m, 1, RestoreKind::FromCopy);
+    restoreLogoFile(files, m, 1, RestoreKind::FromCopy);
     EXPECT_EQ(TempSystem::readBytes(target(1)), TempSystem::readBytes(backup(1)));
-    EXPECT_EQ(RestoreKindOf(files, m, 2), RestoreKind::None);
+    EXPECT_EQ(restoreKindOf(files, m, 2), RestoreKind::None);
     EXPECT_FALSE(fs::exists(ini)); // the caller saves the settings
 }
 

@@ -127,7 +127,7 @@ TEST_F(SettingsTest, AFailedSaveIsReturnedAndLeavesTheOldFileWhole) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->code(), ErrCode::PathFileAccess);
     EXPECT_EQ(TempSystem::readText(ini), "old settings\r\n");
-    EXPECT_EQ(SettingsFailureText(files, *failure, window),
+    EXPECT_EQ(settingsFailureText(files, *failure, window),
               "設定ファイル " + files.ProgramDirectory() +
                   "Tavirel.ini に書き込めませんでした（ErrCode=75)。");
 }

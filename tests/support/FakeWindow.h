@@ -41,7 +41,7 @@ public:
         return assignments[static_cast<std::size_t>(slot)];
     }
     // The disk a test gives when asked for the Windows 95 disk (0: none); each ask is counted.
-    char AskForWindowsDisk() override {
+    char askForWindowsDisk() override {
         ++diskAsks;
         return diskAnswer;
     }

@@ -12,7 +12,6 @@
 #ifdef _WIN32
 #include "tests/support/WineHost.h"
 
-#include <cstdlib>
 #include <windows.h>
 #else
 #include <sys/xattr.h>

@@ -173,6 +173,36 @@ TEST_F(ConvertTest, TheMenuOfTheFileListOpensAPictureWithLetterboxAndABand) {
     EXPECT_EQ(text("lblCLRIMP_0"), "224");
 }
 
+// The chooser starts in the listed folder as the host has it: a folder the program names in
+// other letters ("C:\\LOGOS" for "Logos"), and for a folder that has gone, the drive's own.
+TEST_F(ConvertTest, TheFileChooserStartsInTheListedFolderAsTheHostNamesIt) {
+    struct Case {
+        const char* listed; // as the settings remember it
+        const char* host;   // the folder on the host
+        bool removed;       // the folder is gone before the menu is opened
+        fs::path start;     // where the chooser starts
+    };
+    fs::create_directories(c / "Pics" / "Old");
+    const Case cases[] = {
+        {"C:\\PICS\\", "Pics", false, c / "Pics"},
+        {"C:\\PICS\\OLD\\", "Pics/Old", true, c},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.listed);
+        settings(k.listed);
+        start();
+        if (k.removed) fs::remove(c / k.host);
+        dialogs.choosers.clear();
+        ModalHelper modal;
+        modal.onMenu([](QMenu* menu) { clickAction(menu, "画像から作成..."); });
+        contextMenu(files()->viewport());
+        ASSERT_TRUE(modal.waitDone());
+        ASSERT_EQ(dialogs.choosers.size(), 1u);
+        EXPECT_TRUE(fs::equivalent(dialogs.choosers[0], k.start)) << dialogs.choosers[0];
+        window.reset();
+    }
+}
+
 TEST_F(ConvertTest, ADropOnThePreviewAndAnExistingNameIsReplacedOnlyWhenTheUserSaysSo) {
     start();
     const auto before = TempSystem::readBytes(logos / "old.bmp");

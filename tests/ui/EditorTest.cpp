@@ -1,4 +1,5 @@
 #include "core/FileServices.h"
+#include "tests/ui/RaiseRecorder.h"
 #include "tests/ui/UiFixture.h"
 #include "tools/SampleLogos.h"
 
@@ -8,20 +9,6 @@
 
 namespace tavirel::test {
 namespace {
-
-// Records the preview images in the order in which they are brought to the front.
-class RaiseRecorder : public QObject {
-public:
-    explicit RaiseRecorder(QWidget* stack) {
-        for (QObject* child : stack->children()) child->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ZOrderChange)
-            raised.push_back(watched->objectName().mid(7).toInt()); // "imgBMP_<n>"
-        return false;
-    }
-    std::vector<int> raised;
-};
 
 class EditorTest : public UiTest {
 protected:
@@ -48,6 +35,8 @@ protected:
         });
         poll.start();
         click("cmdTEST");
+        static_cast<void>(
+            QTest::qWaitFor([&] { return !poll.isActive() && !window->previewPlaying(); }, 10000));
     }
     fs::file_time_type frameTime(int f) const {
         return fs::last_write_time(world.program() / ("_Dmy" + std::to_string(f) + ".bmp"));

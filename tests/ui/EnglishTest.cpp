@@ -54,7 +54,7 @@ void expectNoJapanese(QWidget* root) {
         EXPECT_FALSE(hasJapanese(text)) << name.toStdString() << ": " << text.toStdString();
 }
 
-// Whether each caption fits its control as drawn: a label's text within its contents (a
+// Whether each caption fits its control as drawn: a label's lines within its contents (a
 // wrapping label's lines within its height too), a button's within the contents rectangle its
 // style draws the caption in, a drive entry within the combo box's field. The height of a
 // one-line caption is the form's and the font's, the same in both languages (the 12-pixel
@@ -77,7 +77,11 @@ void expectEverythingFits(QWidget* root) {
             EXPECT_LE(needed.width(), area.width()) << what;
             EXPECT_LE(needed.height(), area.height()) << what;
         } else {
-            EXPECT_LE(fm.horizontalAdvance(label->text()), area.width()) << what;
+            // Line by line; a label that names a control's mnemonic does not draw its mark.
+            QString shown = label->text();
+            if (label->buddy()) shown.remove('&');
+            for (const QString& line : shown.split('\n'))
+                EXPECT_LE(fm.horizontalAdvance(line), area.width()) << what;
         }
     }
     for (QPushButton* button : root->findChildren<QPushButton*>()) {

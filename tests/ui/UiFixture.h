@@ -141,6 +141,11 @@ protected:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(focused(), key, modifiers);
     }
+    // The preview plays on from the window's timer after Test has returned: waits until it
+    // has stopped, or the program has ended.
+    void waitWhilePlaying() const {
+        static_cast<void>(QTest::qWaitFor([&] { return !window->previewPlaying(); }, 10000));
+    }
     std::string text(const char* name) const { return find<QLabel>(name)->text().toStdString(); }
     std::vector<std::uint8_t> countBytes(const fs::path& bitmap) const {
         const auto bytes = TempSystem::readBytes(bitmap);

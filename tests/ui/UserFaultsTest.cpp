@@ -3,6 +3,7 @@
 // progress bar, the read-only question, a folder that vanished, the lists' labels and order,
 // and failures nobody planned for.
 #include "core/FileError.h"
+#include "tests/support/ForwardingFiles.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/DirectoryList.h"
 
@@ -47,12 +48,14 @@ TEST_F(UserFaultsTest, NoKeyDuringOrAfterThePreviewWritesTheCount) {
         press(Qt::Key_Return);
     });
     QTest::mouseClick(find<QPushButton>("cmdTEST"), Qt::LeftButton);
+    waitWhilePlaying();
     EXPECT_FALSE(window->previewPlaying());
     EXPECT_EQ(focused(), find("cmdTEST"));
     // After Stop, Space and Enter press Test again and stop it again.
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
         onceWhilePlaying([&] { press(key); });
         press(key);
+        waitWhilePlaying();
         EXPECT_FALSE(window->previewPlaying()) << key;
         EXPECT_EQ(focused(), find("cmdTEST")) << key;
     }
@@ -182,6 +185,7 @@ TEST_F(UserFaultsTest, TheProgressBarStaysABarWithItsMaximumInHalfSteps) {
             watch();
             onceWhilePlaying([&] { click("cmdSTOP"); });
             click("cmdTEST");
+            waitWhilePlaying();
         }
         EXPECT_EQ(maximumSeen, k.maximum);
         EXPECT_TRUE(shownSeen);
@@ -262,55 +266,21 @@ TEST_F(UserFaultsTest, TheDriveListShowsLabelsOnlyAndTheWholePathOnHover) {
 }
 
 // File services that fail in ways nobody planned for, at the next directory search.
-class FailingFiles final : public FileServices {
+class FailingFiles final : public ForwardingFiles {
 public:
-    explicit FailingFiles(FileServices& real) : real_(real) {}
+    explicit FailingFiles(FileServices& real) : ForwardingFiles(real) {}
     std::function<void()> onDir;
 
-    std::string ProgramDirectory() override { return real_.ProgramDirectory(); }
-    void MakeCurrent(const std::string& dir) override { real_.MakeCurrent(dir); }
-    std::string CurrentDirectory(char drive) override { return real_.CurrentDirectory(drive); }
     std::vector<std::string> Dir(const std::string& pattern) override {
         if (onDir) std::exchange(onDir, nullptr)();
         return real_.Dir(pattern);
     }
-    void FileCopy(const std::string& s, const std::string& t, CopyMode mode) override {
-        real_.FileCopy(s, t, mode);
+    // A listing searches through Dir, as the file services do by themselves.
+    std::vector<FileHead> listHeads(const std::string& dir, const std::string& pattern,
+                                    std::size_t headBytes, const std::string& skipPrefix,
+                                    const HeadFilter& wanted = {}) override {
+        return FileServices::listHeads(dir, pattern, headBytes, skipPrefix, wanted);
     }
-    void Kill(const std::string& path) override { real_.Kill(path); }
-    unsigned GetAttr(const std::string& path) override { return real_.GetAttr(path); }
-    void SetAttrNormal(const std::string& path) override { real_.SetAttrNormal(path); }
-    std::unique_ptr<BinaryFile> OpenForRead(const std::string& path) override {
-        return real_.OpenForRead(path);
-    }
-    std::unique_ptr<BinaryFile> OpenForWrite(const std::string& path) override {
-        return real_.OpenForWrite(path);
-    }
-    std::vector<std::string> ReadTextLines(const std::string& path) override {
-        return real_.ReadTextLines(path);
-    }
-    void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) override {
-        real_.WriteTextLines(path, lines);
-    }
-    void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override {
-        real_.WriteWholeFile(path, bytes);
-    }
-    void CloseAll() override { real_.CloseAll(); }
-    std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t chars) override {
-        return real_.GetWindowsDirectoryA(buffer, chars);
-    }
-    std::int32_t FindFirstFileA(const std::string& path) override {
-        return real_.FindFirstFileA(path);
-    }
-    std::vector<DriveInfo> Drives() override { return real_.Drives(); }
-    std::vector<std::string> SubDirectories(const std::string& dir) override {
-        return real_.SubDirectories(dir);
-    }
-    bool IsDirectory(const std::string& path) override { return real_.IsDirectory(path); }
-    std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
-
-private:
-    FileServices& real_;
 };
 
 TEST_F(UserFaultsTest, AnUnexpectedFailureInAHandlerIsShownAndTheProgramGoesOn) {

@@ -61,10 +61,36 @@
         <translation>Windows 95 disk</translation>
     </message>
     <message>
-        <source>Windows 95 のディスクが見つかりません。
-Windows 95 が入っているフォルダか、ディスクイメージを選んでください。</source>
-        <translation>No Windows 95 disk was found.
-Choose the folder or the disk image that holds Windows 95.</translation>
+        <source>Windows 95 のディスクが見つかりません。</source>
+        <translation>No Windows 95 disk was found.</translation>
+    </message>
+    <message>
+        <source>Windows 95 が入っているドライブを選んでください。</source>
+        <translation>Choose the drive that holds Windows 95.</translation>
+    </message>
+    <message>
+        <source>Windows 95 が入っているフォルダか、ディスクイメージを選ぶこともできます。</source>
+        <translation>Or choose the folder or the disk image that holds it.</translation>
+    </message>
+    <message>
+        <source>Windows 95 が入っているフォルダか、ディスクイメージを選んでください。</source>
+        <translation>Choose the folder or the disk image that holds Windows 95.</translation>
+    </message>
+    <message>
+        <source>Windows 95 のディスクイメージを選ぶこともできます。</source>
+        <translation>Or choose its disk image.</translation>
+    </message>
+    <message>
+        <source>Windows 95 のディスクイメージを選んでください。</source>
+        <translation>Choose the disk image that holds Windows 95.</translation>
+    </message>
+    <message>
+        <source>ドライブ(&amp;D):</source>
+        <translation>&amp;Drive:</translation>
+    </message>
+    <message>
+        <source>このドライブを使う(&amp;U)</source>
+        <translation>&amp;Use this drive</translation>
     </message>
     <message>
         <source>フォルダを選ぶ(&amp;F)...</source>
@@ -246,6 +272,10 @@ To show the logos, change that line to &quot;Logo=1&quot;.</translation>
     <message>
         <source>%1: Windows ではフォルダーをドライブにできません。ディスクイメージを指定してください。</source>
         <translation>%1: on Windows a folder cannot be a drive; give a disk image</translation>
+    </message>
+    <message>
+        <source>%1: は Tavirel のフォルダー %2 のドライブなので、別のドライブ文字にしてください。</source>
+        <translation>%1: is the drive of Tavirel&apos;s folder %2; give another drive letter</translation>
     </message>
     <message>
         <source>Windows 95 のディスクがないため、ロゴを変更できません。

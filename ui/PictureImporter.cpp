@@ -1,15 +1,15 @@
-// Logos from pictures: a picture dropped on the file list or the preview, or chosen from the
-// file list's menu, goes through the convert dialog into the listed folder.
-#include "ui/frmMAIN.h"
+// Logos from pictures: drops, the file list's menu and the convert dialog.
+#include "ui/PictureImporter.h"
 
 #include "core/AppInfo.h"
-#include "core/Ascii.h"
 #include "core/FileError.h"
 #include "core/FileServices.h"
+#include "core/Lifecycle.h"
 #include "pictures/PictureImport.h"
+#include "ui/Browser.h"
 #include "ui/ConvertDialog.h"
 #include "ui/Dialogs.h"
-#include "ui/Pictures.h"
+#include "ui/WindowState.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -39,19 +39,24 @@ QString droppedPicture(const QMimeData* data) {
 
 } // namespace
 
-void frmMAIN::setupConvertHooks() {
-    for (QWidget* target : {static_cast<QWidget*>(lstFILE->viewport()), imgStack_}) {
+PictureImporter::PictureImporter(FileServices& fs, Module1& m, Dialogs& dialogs,
+                                 Lifecycle& lifecycle, WindowState& state, Browser& browser,
+                                 HandlerGate& gate, Controls controls)
+    : fs_(fs), m_(m), dialogs_(dialogs), lifecycle_(lifecycle), state_(state), browser_(browser),
+      gate_(gate), c_(controls) {
+    for (QWidget* target : {c_.lstFILE->viewport(), c_.preview}) {
         target->setAcceptDrops(true);
         target->installEventFilter(this);
     }
-    lstFILE->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lstFILE, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { guarded([&] { lstFILE_ContextMenu(pos); }); });
+    c_.lstFILE->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(c_.lstFILE, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        gate_.run(UserAction::Import, [this, pos] { lstFILE_ContextMenu(pos); });
+    });
 }
 
-bool frmMAIN::eventFilter(QObject* watched, QEvent* event) {
-    const bool dropTarget = watched == lstFILE->viewport() || watched == imgStack_;
-    if (!dropTarget) return QWidget::eventFilter(watched, event);
+bool PictureImporter::eventFilter(QObject* watched, QEvent* event) {
+    const bool dropTarget = watched == c_.lstFILE->viewport() || watched == c_.preview;
+    if (!dropTarget) return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -72,43 +77,48 @@ bool frmMAIN::eventFilter(QObject* watched, QEvent* event) {
         drop->acceptProposedAction();
         // The drop finishes first, so the program that dragged is not kept waiting.
         QTimer::singleShot(0, this, [this, picture] {
-            if (!ended_) guarded([&] { openConvertDialog(picture); });
+            gate_.run(UserAction::Import, [this, picture] { openConvertDialog(picture); });
         });
         return true;
     }
     default:
-        return QWidget::eventFilter(watched, event);
+        return QObject::eventFilter(watched, event);
     }
 }
 
-void frmMAIN::lstFILE_ContextMenu(const QPoint& pos) {
-    QMenu menu(this);
+void PictureImporter::lstFILE_ContextMenu(const QPoint& pos) {
+    QMenu menu(c_.window);
     QAction* create = menu.addAction(QCoreApplication::translate("frmMAIN", "画像から作成..."));
-    if (menu.exec(lstFILE->viewport()->mapToGlobal(pos)) != create) return;
-    const std::string picture = dialogs_.choosePictureFile(hostFolderOf(form_.CurrentDir));
+    if (menu.exec(c_.lstFILE->viewport()->mapToGlobal(pos)) != create) return;
+    const std::string picture = dialogs_.choosePictureFile(chooserFolder());
     if (!picture.empty()) openConvertDialog(QString::fromStdString(picture));
 }
 
-// Where the file chooser starts: the listed folder on the host, as near as the drive table
-// gives it (the chooser only starts there; what it returns is a host path in any case).
-std::string frmMAIN::hostFolderOf(const std::string& dir) {
-    if (dir.size() < 3) return {};
+// Where the file chooser starts: the listed folder as the host has it, else the drive's own
+// folder; for a drive inside a disk image, the folder the image lies in. The chooser only
+// starts there: what it returns is a host path in any case.
+std::string PictureImporter::chooserFolder() {
+    const std::string& dir = state_.CurrentDir;
+    if (dir.empty()) return {};
+    try {
+        if (fs_.IsDirectory(dir))
+            if (std::string host = fs_.hostPath(dir); !host.empty()) return host;
+    } catch (const FileError&) {
+    }
     for (const DriveInfo& drive : fs_.Drives()) {
         if (drive.letter != dir.front() || !drive.ready) continue;
-        std::string host = drive.target;
-        for (const char c : dir.substr(2)) host += c == '\\' ? '/' : c;
-        return QFileInfo(QString::fromStdString(host)).isDir() ? host : drive.target;
+        const QFileInfo target(QString::fromStdString(drive.target));
+        return target.isDir() ? drive.target : target.absolutePath().toStdString();
     }
     return {};
 }
 
-void frmMAIN::openConvertDialog(const QString& hostPath) {
-    stopPreviewFirst();
+void PictureImporter::openConvertDialog(const QString& hostPath) {
     const std::string shown = QFileInfo(hostPath).fileName().toStdString();
-    if (form_.LogoWidth != 320 && form_.LogoWidth != 640) {
+    if (state_.LogoWidth != 320 && state_.LogoWidth != 640) {
         dialogs_.showMessage(
             QCoreApplication::translate("frmMAIN", "この形式（幅 %1）のロゴは作成できません。")
-                .arg(form_.LogoWidth)
+                .arg(state_.LogoWidth)
                 .toStdString(),
             kAppTitle);
         return;
@@ -128,31 +138,13 @@ void frmMAIN::openConvertDialog(const QString& hostPath) {
         dialogs_.showMessage(reason.toStdString(), kAppTitle);
         return;
     }
-    ConvertDialog dialog(fs_, dialogs_, m_, form_.CurrentDir, std::move(picture),
+    ConvertDialog dialog(fs_, dialogs_, m_, state_.CurrentDir, std::move(picture),
                          QFileInfo(hostPath).completeBaseName() + QStringLiteral(".bmp"),
-                         form_.LogoWidth, this);
+                         state_.LogoWidth, c_.window);
     dialog.setBeforeWrite([this] { lifecycle_.takePendingStartLogoCopy(); });
-    if (dialog.exec() != QDialog::Accepted || ended_) return;
-    GetFile();
-    selectListed(dialog.savedName());
-}
-
-// Selecting the item runs the file list's own click: preview, count and frames. The drive
-// may keep the name in another case than the one typed (a FAT disk stores "PHOTO.BMP" for
-// "photo.bmp", and a file "real.bmp" is replaced under that name when "REAL" is typed): the
-// row is found as the drive finds the file, ignoring case, its exact name first.
-void frmMAIN::selectListed(const std::string& name) {
-    // The browser keeps each row's name, as the file system holds it, beside the list.
-    const auto rowOf = [this](auto&& same) {
-        for (std::size_t row = 0; row < listedNames_.size(); ++row)
-            if (same(listedNames_[row])) return static_cast<int>(row);
-        return -1;
-    };
-    int row = rowOf([&](const std::string& listed) { return listed == name; });
-    if (row < 0)
-        row = rowOf(
-            [&](const std::string& listed) { return upperAscii(listed) == upperAscii(name); });
-    if (row >= 0) lstFILE->setCurrentRow(row);
+    if (dialog.exec() != QDialog::Accepted || state_.ended) return;
+    browser_.GetFile();
+    browser_.selectListed(dialog.savedName());
 }
 
 } // namespace tavirel

@@ -1,20 +1,22 @@
-// The Windows 95 disk, asked for at start where none was found.
-#include "ui/frmMAIN.h"
+#include "ui/WindowsDiskQuestion.h"
 
 #include "core/AppInfo.h"
 #include "core/FileError.h"
 #include "core/FileServices.h"
 #include "core/Installation.h"
+#include "ui/Browser.h"
 #include "ui/Dialogs.h"
-#include "ui/DriveList.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 
 namespace tavirel {
 
+WindowsDiskQuestion::WindowsDiskQuestion(FileServices& fs, Dialogs& dialogs, Browser& browser)
+    : fs_(fs), dialogs_(dialogs), browser_(browser) {}
+
 // The first letter from C: on that names no drive: the disk must not hide one the user has.
-char frmMAIN::letterForWindowsDisk() {
+char WindowsDiskQuestion::freeLetter() {
     const std::vector<DriveInfo> drives = fs_.Drives();
     for (char letter = 'C'; letter <= 'Y'; ++letter)
         if (std::none_of(drives.begin(), drives.end(),
@@ -24,21 +26,22 @@ char frmMAIN::letterForWindowsDisk() {
 }
 
 // The question offers the drives that are there (the disk may be one already: a mounted VHD,
-// a drive of the drive table) and, where the window has a free letter for it, a disk image or
-// a folder to make one. A disk that holds no Windows 95 is refused with the reason, and the
-// question comes again.
-char frmMAIN::AskForWindowsDisk() {
+// a drive far down the alphabet, one whose LOGO.SYS was never made) and, where the window can
+// give a free letter, a disk image or a folder to become one. A disk that holds no Windows 95
+// is refused with the reason, and the question comes again.
+WindowsDiskOffer WindowsDiskQuestion::offer(char letter) {
+    WindowsDiskOffer offer;
+    for (const DriveInfo& d : fs_.Drives())
+        if (d.ready) offer.drives.push_back(d);
+    offer.images = letter != 0;
+    offer.folders = offer.images && mapsFolders_;
+    return offer;
+}
+
+char WindowsDiskQuestion::ask() {
     const std::string title = kAppTitle;
-    const char letter = mapDisk_ ? letterForWindowsDisk() : 0;
-    const auto offer = [&] {
-        WindowsDiskOffer o;
-        for (const DriveInfo& d : fs_.Drives())
-            if (d.ready) o.drives.push_back(d);
-        o.images = letter != 0;
-        o.folders = o.images && mapsFolders_;
-        return o;
-    };
-    if (offer().drives.empty() && letter == 0) {
+    const char letter = mapDisk_ ? freeLetter() : 0;
+    if (offer(letter).drives.empty() && letter == 0) {
         dialogs_.showMessage(
             QCoreApplication::translate("frmMAIN", "Windows 95 のディスクが見つかりません。\n"
                                                    "ディスクをドライブとして使えるようにしてから、"
@@ -48,7 +51,7 @@ char frmMAIN::AskForWindowsDisk() {
         return 0;
     }
     for (;;) {
-        const WindowsDiskAnswer answer = dialogs_.chooseWindowsDisk(offer());
+        const WindowsDiskAnswer answer = dialogs_.chooseWindowsDisk(offer(letter));
         char drive = answer.drive;
         QString shown = QStringLiteral("%1:").arg(QChar(drive));
         if (drive == 0) {
@@ -67,10 +70,10 @@ char frmMAIN::AskForWindowsDisk() {
                     title);
                 continue;
             }
-            drvPATH->fill(fs_);
+            browser_.fillDrives();
             drive = letter;
         }
-        if (HoldsWindows9x(fs_, drive)) return drive;
+        if (holdsWindows9x(fs_, drive)) return drive;
         dialogs_.showMessage(QCoreApplication::translate(
                                  "frmMAIN",
                                  "%1 には Windows 95 が見つかりません。\n"

@@ -1,0 +1,125 @@
+// The three screen slots and their menus.
+#include "ui/ScreenSlots.h"
+
+#include "core/FileError.h"
+#include "core/FileServices.h"
+#include "core/Lifecycle.h"
+#include "core/LogoFiles.h"
+#include "core/MainWindowPort.h"
+#include "core/Restore.h"
+#include "core/Settings.h"
+#include "ui/Dialogs.h"
+#include "ui/ImageControl.h"
+#include "ui/Pictures.h"
+#include "ui/WindowState.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace tavirel {
+
+namespace {
+std::size_t at(int slot) {
+    return static_cast<std::size_t>(slot);
+}
+} // namespace
+
+ScreenSlots::ScreenSlots(FileServices& fs, Module1& m, Dialogs& dialogs, Lifecycle& lifecycle,
+                         WindowState& state, MainWindowPort& window, HandlerGate& gate,
+                         Controls controls)
+    : fs_(fs), m_(m), dialogs_(dialogs), lifecycle_(lifecycle), state_(state), window_(window),
+      c_(controls) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        for (QWidget* w : {static_cast<QWidget*>(c_.imgCRT[at(slot)]),
+                           static_cast<QWidget*>(c_.Label1[at(slot)])}) {
+            w->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(w, &QWidget::customContextMenuRequested, this,
+                    [this, &gate, slot, w](const QPoint& p) {
+                        gate.run(UserAction::Restore, [=, this] { slotMenu(slot, w, p); });
+                    });
+        }
+    }
+}
+
+void ScreenSlots::cmdSET_Click(std::int16_t Index) {
+    const auto slot = static_cast<std::size_t>(Index);
+    SetAssignment(Index, state_.SelectedFile);
+    // A picture that can no longer be loaded leaves the preview empty; the assignment stays.
+    c_.imgCRT[slot]->clearPicture();
+    if (state_.SelectedFile.empty()) return;
+    try {
+        c_.imgCRT[slot]->setPicture(decodePicture(fs_, state_.SelectedFile));
+    } catch (const FileError&) {
+    }
+}
+
+void ScreenSlots::SetAssignment(int slot, const std::string& path) {
+    state_.assignments[at(slot)] = path;
+    c_.lblBMP[at(slot)]->setText(QString::fromStdString(path));
+}
+
+const std::string& ScreenSlots::Assignment(int slot) const {
+    return state_.assignments[at(slot)];
+}
+
+void ScreenSlots::LoadSlotPreview(int slot, const std::string& path) {
+    c_.imgCRT[at(slot)]->setPicture(decodePicture(fs_, path));
+}
+
+void ScreenSlots::enableAssigning(bool enabled) {
+    for (QPushButton* button : c_.cmdSET) button->setEnabled(enabled);
+}
+
+// A slot's menu; its entries are added here, in the order they are shown.
+void ScreenSlots::slotMenu(int slot, QWidget* from, const QPoint& pos) {
+    QMenu menu(from->window());
+    QAction* restore = menu.addAction(QCoreApplication::translate("frmMAIN", "元に戻す"));
+    // Without a known original there is nothing to go back to.
+    restore->setEnabled(restoreKindOf(fs_, m_, slot) != RestoreKind::None);
+    // The start screen can always go back to Windows's own logo, where there is one to remove.
+    QAction* windowsDefault = nullptr;
+    if (slot == 0) {
+        windowsDefault =
+            menu.addAction(QCoreApplication::translate("frmMAIN", "Windows の標準に戻す"));
+        windowsDefault->setEnabled(canRestoreWindowsDefault(fs_, m_));
+    }
+    QAction* chosen = menu.exec(from->mapToGlobal(pos));
+    if (chosen && chosen == restore) restoreSlot(slot, false);
+    if (chosen && chosen == windowsDefault) restoreSlot(slot, true);
+}
+
+void ScreenSlots::restoreSlot(int slot, bool windowsDefault) {
+    const RestoreKind kind =
+        windowsDefault
+            ? (canRestoreWindowsDefault(fs_, m_) ? RestoreKind::WindowsDefault : RestoreKind::None)
+            : restoreKindOf(fs_, m_, slot);
+    if (kind == RestoreKind::None) return;
+    const std::string screen = window_.translate(kSlots[at(slot)].screenName);
+    const std::string title = window_.translate(kApplyTitle);
+    if (kind == RestoreKind::WindowsDefault &&
+        !dialogs_.askYesNo(QCoreApplication::translate(
+                               "frmMAIN", "%1 を削除して、Windows の標準の起動画面に戻します。\n"
+                                          "よろしいですか？")
+                               .arg(QString::fromStdString(logoTarget(m_, slot)))
+                               .toStdString(),
+                           title))
+        return;
+    RestoreResult result;
+    {
+        ChangeScope scope(fs_);
+        lifecycle_.takePendingStartLogoCopy();
+        result = restoreLogo(fs_, m_, window_, slot, kind);
+    }
+    if (!result.restored) return;
+    if (kind != RestoreKind::FromCopy) c_.imgCRT[at(slot)]->clearPicture();
+    std::string text = QCoreApplication::translate("frmMAIN", "「%1」を元に戻しました。")
+                           .arg(QString::fromStdString(screen))
+                           .toStdString();
+    if (result.settingsNotSaved)
+        text += "\n" + settingsFailureText(fs_, *result.settingsNotSaved, window_);
+    dialogs_.showMessage(text, title);
+}
+
+} // namespace tavirel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/UserActions.h"
+
+#include <QObject>
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QLabel;
+class QMenu;
+class QPoint;
+class QPushButton;
+
+namespace tavirel {
+
+class Dialogs;
+class FileServices;
+class ImageControl;
+class Lifecycle;
+class MainWindowPort;
+struct Module1;
+struct WindowState;
+
+// The three screen slots: each one's ">>", its name, its small preview and the hidden label
+// that shows its assignment, and the right-click menu of its preview and name: back to the
+// logo it had before this program wrote it (the kept copy), and for the start screen back to
+// Windows's own logo.
+//
+// The boot view is to open from here too: an entry of the slot's menu (slotMenu) or a
+// double-click on its preview shows the slot's logo full screen.
+class ScreenSlots : public QObject {
+    Q_OBJECT
+public:
+    // What it may touch.
+    struct Controls {
+        std::array<QPushButton*, 3> cmdSET;
+        std::array<QLabel*, 3> Label1; // only for its menu
+        std::array<ImageControl*, 3> imgCRT;
+        std::array<QLabel*, 3> lblBMP;
+    };
+    ScreenSlots(FileServices& fs, Module1& m, Dialogs& dialogs, Lifecycle& lifecycle,
+                WindowState& state, MainWindowPort& window, HandlerGate& gate, Controls controls);
+
+    void cmdSET_Click(std::int16_t Index);
+
+    void SetAssignment(int slot, const std::string& path);
+    const std::string& Assignment(int slot) const;
+    void LoadSlotPreview(int slot, const std::string& path);
+    // Only bitmaps of the installed format can be assigned.
+    void enableAssigning(bool enabled);
+
+private:
+    void slotMenu(int slot, QWidget* from, const QPoint& pos);
+    void restoreSlot(int slot, bool windowsDefault);
+
+    FileServices& fs_;
+    Module1& m_;
+    Dialogs& dialogs_;
+    Lifecycle& lifecycle_;
+    WindowState& state_;
+    MainWindowPort& window_;
+    Controls c_;
+};
+
+} // namespace tavirel
