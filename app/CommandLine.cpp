@@ -53,9 +53,7 @@ CommandLineOutcome handleCommandLine(const QStringList& arguments, DriveRouter& 
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption drive(
-        "drive", "Use PATH (a folder or a FAT disk image) as drive LETTER for this run.",
-        "LETTER=PATH");
+    const QCommandLineOption drive("drive", kDriveOptionHelp, "LETTER=PATH");
     parser.addOption(drive);
     const QCommandLineOption lang("lang", "The window's language: ja (the default) or en.", "LANG");
     parser.addOption(lang);

@@ -15,12 +15,19 @@
 
 namespace tavirel {
 
+#ifdef _WIN32
+const char* const kDriveOptionHelp = "Use PATH (a FAT disk image) as drive LETTER for this run.";
+constexpr const char* kDriveExample = "E=D:\\vm\\win95.img";
+#else
+const char* const kDriveOptionHelp =
+    "Use PATH (a folder or a FAT disk image) as drive LETTER for this run.";
+constexpr const char* kDriveExample = "C=/mnt/win95";
+#endif
+
 CommandArguments::CommandArguments(const QStringList& arguments, DriveRouter& files,
                                    const QString& synopsis, const QString& description)
     : arguments_(arguments), files_(files), name_(arguments.value(0).toStdString()),
-      synopsis_(synopsis),
-      drive_("drive", "Use PATH (a folder or a FAT disk image) as drive LETTER for this run.",
-             "LETTER=PATH"),
+      synopsis_(synopsis), drive_("drive", kDriveOptionHelp, "LETTER=PATH"),
       lang_("lang", "Ignored: the command line speaks English.", "LANG"),
       targetOption_("target",
                     "The drive of the Windows 95 disk to use, where several hold LOGO.SYS.", "X:") {
@@ -47,9 +54,9 @@ std::optional<DriveOptionProblem> mapDriveOptions(DriveRouter& files, const QStr
     for (const QString& value : values) {
         const auto match = form.match(value);
         if (!match.hasMatch())
-            return DriveOptionProblem{kExitUsage, "--drive " + value +
-                                                      ": expected a drive letter, \"=\" and a "
-                                                      "path, as C=/mnt/win95"};
+            return DriveOptionProblem{
+                kExitUsage, "--drive " + value +
+                                ": expected a drive letter, \"=\" and a path, as " + kDriveExample};
         try {
             files.mapDrive(upperAscii(match.captured(1).front().toLatin1()),
                            hostPathArgument(match.captured(2)));

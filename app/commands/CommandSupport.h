@@ -72,6 +72,9 @@ struct DriveOptionProblem {
     int exitStatus;
     QString text;
 };
+// What --drive takes, for the help of the program and of each command: a folder or a disk
+// image on Linux, a disk image on Windows (which gives folders their letters itself).
+extern const char* const kDriveOptionHelp;
 // Maps each --drive LETTER=PATH value for this run, in order, until one fails. The path goes
 // to the file services as hostPathArgument makes it.
 std::optional<DriveOptionProblem> mapDriveOptions(DriveRouter& files, const QStringList& values);
