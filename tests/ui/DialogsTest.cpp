@@ -181,6 +181,30 @@ TEST(DialogsTest, TheWindows95DiskQuestionTakesADriveAFolderOrADiskImage) {
     answer = dialogs.chooseWindowsDisk(offer);
     EXPECT_EQ(answer.drive, 'C');
     EXPECT_TRUE(steps.empty());
+
+    // No drive to offer: the question asks for a folder or an image alone, and Return takes
+    // the folder's chooser.
+    offer.drives.clear();
+    offer.folders = true;
+    steps = {[&](QWidget* modal) {
+                 EXPECT_EQ(modal->findChild<QComboBox*>("drives"), nullptr);
+                 EXPECT_EQ(button(modal, "useDrive"), nullptr);
+                 EXPECT_EQ(modal->findChild<QLabel*>("question")->text(),
+                           "Windows 95 のディスクが見つかりません。\n"
+                           "Windows 95 が入っているフォルダか、ディスクイメージを選んでください。");
+                 EXPECT_TRUE(button(modal, "chooseFolder")->isDefault());
+                 QTest::keyClick(modal, Qt::Key_Return);
+             },
+             [&](QWidget* chooser) {
+                 EXPECT_TRUE(qobject_cast<QFileDialog*>(chooser) != nullptr);
+                 QTest::keyClick(chooser, Qt::Key_Escape);
+             },
+             [&](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); }};
+    next();
+    answer = dialogs.chooseWindowsDisk(offer);
+    EXPECT_EQ(answer.drive, 0);
+    EXPECT_EQ(answer.hostPath, "");
+    EXPECT_TRUE(steps.empty());
 }
 
 } // namespace

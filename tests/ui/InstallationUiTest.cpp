@@ -128,6 +128,66 @@ TEST_F(InstallationUiTest, ADiskImageCanBeTheDiskAndWithoutOneNothingIsChanged) 
     EXPECT_TRUE(snapshotOf(c) == onC);
 }
 
+// A Windows 95 disk that is a drive already, but holds no LOGO.SYS and is not the drive of the
+// Windows folder the settings name, is found by asking: the question offers the drives that
+// are there, one that holds no Windows 95 is refused with the reason, and the one picked is
+// the disk changed.
+TEST_F(InstallationUiTest, TheQuestionOffersTheDrivesThereAndTheOnePickedIsChanged) {
+    notWindows95();
+    // A disk without logos is of the 640 format.
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
+    settings("C:\\LOGOS\\");
+    const fs::path e = world.drive('E');
+    TempSystem::writeText(e / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
+    fs::create_directories(e / "WINDOWS");
+    const auto onC = snapshotOf(c);
+    dialogs.windowsDisks = {"C:", "E:"};
+    start(router, mapper);
+    EXPECT_EQ(dialogs.diskQuestions, 2);
+    ASSERT_FALSE(dialogs.diskOffers.empty());
+    std::string offered;
+    for (const DriveInfo& drive : dialogs.diskOffers[0].drives) offered += drive.letter;
+    EXPECT_NE(offered.find('C'), std::string::npos) << offered;
+    EXPECT_NE(offered.find('E'), std::string::npos) << offered;
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].find("C: には Windows 95 が見つかりません"), std::string::npos)
+        << dialogs.shown[0];
+    EXPECT_EQ(m.RootDirectory, "E:\\");
+    EXPECT_EQ(m.WindowsDirectory, "E:\\WINDOWS\\");
+    select("a.bmp");
+    click("cmdSET_1");
+    click("cmdOK");
+    EXPECT_TRUE(window->programEnded());
+    EXPECT_EQ(TempSystem::readBytes(e / "WINDOWS" / "logow.sys"),
+              TempSystem::readBytes(c / "LOGOS" / "a.bmp"));
+    EXPECT_TRUE(snapshotOf(c) == onC) << "the drive refused was written";
+}
+
+// What the question offers besides the drives depends on what can make a disk a drive: a
+// folder or a disk image with the router on Linux, a disk image alone on Windows, neither
+// without a mapper.
+TEST_F(InstallationUiTest, TheQuestionOffersWhatTheRunCanMakeADrive) {
+    notWindows95();
+    settings("C:\\LOGOS\\");
+    struct Case {
+        bool mapper, folders;
+        bool offersFolders, offersImages;
+    };
+    for (const Case k : {Case{true, true, true, true}, Case{true, false, false, true},
+                         Case{false, true, false, false}}) {
+        dialogs = {};
+        start(router, k.mapper ? mapper : frmMAIN::DiskMapper{}, k.folders);
+        ASSERT_EQ(dialogs.diskOffers.size(), 1u) << k.mapper << k.folders;
+        const WindowsDiskOffer& offer = dialogs.diskOffers[0];
+        EXPECT_EQ(offer.folders, k.offersFolders) << k.mapper << k.folders;
+        EXPECT_EQ(offer.images, k.offersImages) << k.mapper << k.folders;
+        EXPECT_FALSE(offer.drives.empty());
+        EXPECT_TRUE(std::all_of(offer.drives.begin(), offer.drives.end(),
+                                [](const DriveInfo& drive) { return drive.ready; }));
+        EXPECT_EQ(m.RootDirectory, "");
+    }
+}
+
 // Several drives hold a start logo: the window keeps the highest, asks nothing, keeps its
 // title, and writes nothing on the other drive.
 TEST_F(InstallationUiTest, SeveralStartLogosKeepTheHighestDriveAndTheWindowAsItIs) {

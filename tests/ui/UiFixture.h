@@ -56,7 +56,7 @@ public:
     std::vector<WindowsDiskOffer> diskOffers; // what each Windows 95 disk question offered
     // What the Windows 95 disk question returns, in turn: a drive ("E:"), or a host path.
     std::deque<std::string> windowsDisks;
-    std::deque<std::string> pictures;     // what the file chooser returns, in turn
+    std::deque<std::string> pictures; // what the file chooser returns, in turn
     std::function<void()> onMessage;
 };
 
@@ -83,10 +83,11 @@ protected:
     }
     // Starts the program: Form_Load, then the window is shown.
     frmMAIN& start() { return start(world.files()); }
-    // The same on other file services, with what makes a disk the user gives a drive.
-    frmMAIN& start(FileServices& fs, frmMAIN::DiskMapper mapDisk = {}) {
+    // The same on other file services, with what makes a disk the user gives a drive (disk
+    // images alone where `folders` is false, as on Windows).
+    frmMAIN& start(FileServices& fs, frmMAIN::DiskMapper mapDisk = {}, bool folders = true) {
         window = std::make_unique<frmMAIN>(fs, m, dialogs);
-        window->setDiskMapper(std::move(mapDisk));
+        window->setDiskMapper(std::move(mapDisk), folders);
         window->setPreviewStep(1);
         window->Form_Load();
         window->show();
