@@ -225,6 +225,61 @@ TEST_F(BootViewTest, BothWaysOfPaintingGiveTheFramesPicture) {
     }
 }
 
+// Every output size spreads the logo's pixels its own way (whole multiples of its width, or
+// spans of two widths), and a paint event may ask for any part of the output: what is painted
+// is the frame's picture inside the region asked for, and nothing outside it is touched.
+TEST_F(BootViewTest, AnySizeAndAnyRegionPaintTheFramesPixelsAndNothingElse) {
+    struct Case {
+        int logoWidth;
+        QSize output;
+    };
+    const Case cases[] = {
+        {320, {1600, 1200}}, // 5 output pixels a logo pixel
+        {320, {1024, 768}},  // 3 or 4
+        {320, {700, 525}},   // 2 or 3
+        {320, {2900, 2175}}, // 9 or 10
+        {640, {1280, 720}},  // 1 or 2
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << k.logoWidth << " on " << k.output.width() << "x" << k.output.height());
+        BootRenderer renderer{
+            {logoFromBytes(encodeBitmap(logoBitmap(k.logoWidth, 3))), std::nullopt, std::nullopt},
+            Language::Japanese};
+        renderer.setOutputSize(k.output);
+        const BootFrame frame{BootScreen::StartLogo, 11};
+        const QImage picture = renderer.frameImage(frame).convertToFormat(QImage::Format_RGB32);
+        const QRect all(QPoint(0, 0), k.output);
+        const int w = k.output.width(), h = k.output.height();
+        // Edges in the middle of logo pixels, a region of two parts, and the whole output.
+        const QRegion regions[] = {
+            QRegion(w / 4 + 1, 5, w / 2 - 3, h / 3),
+            QRegion(0, h / 2 + 1, w / 3 + 2, 7) + QRegion(w / 2 + 3, h - 9, w / 2 - 3, 9),
+            QRegion(all),
+        };
+        for (const QRegion& region : regions) {
+            for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+                SCOPED_TRACE(testing::Message()
+                             << "region " << region.boundingRect().x() << ","
+                             << region.boundingRect().y() << " format " << format);
+                QImage painted(k.output, format);
+                painted.fill(Qt::magenta);
+                QImage want = painted.convertToFormat(QImage::Format_RGB32);
+                {
+                    QPainter p(&want);
+                    p.setClipRegion(region);
+                    p.drawImage(0, 0, picture);
+                }
+                {
+                    QPainter p(&painted);
+                    renderer.paint(p, region, frame);
+                }
+                EXPECT_EQ(painted.convertToFormat(QImage::Format_RGB32), want);
+            }
+        }
+    }
+}
+
 TEST_F(BootViewTest, SpaceAndEnterGoToTheNextScreenAndEndAfterTheLast) {
     for (const auto key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(key);
