@@ -6,6 +6,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempSystem.h"
 #include "tests/support/TestPictures.h"
+#include "tests/ui/BootPixels.h"
 #include "tools/SampleLogos.h"
 
 #include <QApplication>
@@ -38,35 +39,6 @@ IndexedBitmap stillPicture(std::uint32_t tint) {
     IndexedBitmap p = logoBitmap(320);
     for (auto& colour : p.colours) colour ^= tint;
     return p;
-}
-
-// What the screen shows at output pixel (x, y) for a logo after `step` rotation steps: the
-// 6-bit (VGA) or 4-bit (PC-98) colour of the rotated entry of the pixel the spread puts there.
-QRgb expectedPixel(const DecodedLogo& logo, int step, QRect picture, int x, int y) {
-    const int P = logo.bitCount == 8 ? 256 : 16;
-    const int N = logo.clrImportant;
-    const auto shown = [&](std::uint32_t rgb) {
-        const auto level = [&](std::uint32_t v) {
-            return logo.bitCount == 8 ? (v >> 2) * 255 / 63 : (v >> 4) * 17;
-        };
-        return qRgb(static_cast<int>(level(rgb >> 16 & 0xFF)),
-                    static_cast<int>(level(rgb >> 8 & 0xFF)), static_cast<int>(level(rgb & 0xFF)));
-    };
-    if (!picture.contains(x, y)) return shown(logo.palette[0]);
-    const int sx = (x - picture.x()) * logo.width / picture.width();
-    const int sy = (y - picture.y()) * logo.height / picture.height();
-    int index = logo.index[static_cast<std::size_t>(sy * logo.width + sx)];
-    if (N > 0 && N < P - 1 && index >= N) index = N + (index - N + step) % (P - N);
-    return shown(logo.palette[static_cast<std::size_t>(index)]);
-}
-
-// How many pixels of the grab differ from the logo's picture at `step`.
-int wrongPixels(const QImage& grab, const DecodedLogo& logo, int step, QRect picture) {
-    int wrong = 0;
-    for (int y = 0; y < grab.height(); ++y)
-        for (int x = 0; x < grab.width(); ++x)
-            wrong += (grab.pixel(x, y) | 0xFF000000) != expectedPixel(logo, step, picture, x, y);
-    return wrong;
 }
 
 void saveShot(const QImage& image, const char* name) {
@@ -298,6 +270,33 @@ TEST_F(BootViewTest, SpaceAndEnterGoToTheNextScreenAndEndAfterTheLast) {
         EXPECT_FALSE(view->isVisible());
         EXPECT_EQ(finished.count(), 1);
     }
+}
+
+// Esc, Space and Enter act when let go, once however long they are held, and only when they
+// went down in the view: the release of a key pressed elsewhere does nothing.
+TEST_F(BootViewTest, KeysActWhenLetGoAndOnlyWhenTheyWentDownInTheView) {
+    const auto view = open(BootKind::Start);
+    QSignalSpy finished(view.get(), &BootView::finished);
+    QTest::keyPress(view.get(), Qt::Key_Space);
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartText, 0}));
+    QTest::keyRelease(view.get(), Qt::Key_Space);
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartLogo, 0}));
+
+    for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QTest::keyRelease(view.get(), key);
+        EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartLogo, 0})) << key;
+    }
+    QTest::keyPress(view.get(), Qt::Key_Escape);
+    for (int i = 0; i < 3; ++i)
+        for (const auto type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent repeat(type, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(view.get(), &repeat);
+        }
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartLogo, 0}));
+    QTest::keyRelease(view.get(), Qt::Key_Escape);
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartText, 0}));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(finished.count(), 0);
 }
 
 TEST_F(BootViewTest, EscFromTheLogoShowsTheTextScreenThenCloses) {
