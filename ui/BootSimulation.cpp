@@ -27,6 +27,8 @@ namespace tavirel {
 namespace {
 
 const char* const kMenuText = QT_TRANSLATE_NOOP("frmMAIN", "起動画面を再現");
+const char* const kHowTo =
+    QT_TRANSLATE_NOOP("frmMAIN", "ダブルクリックか右クリックのメニューで、起動画面を再現します。");
 
 // A logo is some 130 KB; a file many times as long is none, and is not read whole.
 constexpr std::uint64_t kLongestLogo = 4 * 1024 * 1024;
@@ -58,8 +60,10 @@ BootSimulation::BootSimulation(FileServices& fs, const Module1& m, const WindowS
     connect(c_.preview, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         gate_.run(UserAction::Menu, [=, this] { previewMenu(p); });
     });
-    // A double-click on the images in it reaches the area, which they leave it to.
+    // A double-click on the images in it reaches the area, which they leave it to, and so
+    // does the question what the area does.
     c_.preview->installEventFilter(this);
+    c_.preview->setToolTip(howToText());
 }
 
 BootSimulation::~BootSimulation() {
@@ -68,6 +72,10 @@ BootSimulation::~BootSimulation() {
 
 QString BootSimulation::menuText() {
     return QCoreApplication::translate("frmMAIN", kMenuText);
+}
+
+QString BootSimulation::howToText() {
+    return QCoreApplication::translate("frmMAIN", kHowTo);
 }
 
 bool BootSimulation::canOpenPreview() const {

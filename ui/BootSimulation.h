@@ -46,8 +46,9 @@ public:
                    HandlerGate& gate, Controls controls);
     ~BootSimulation() override;
 
-    // The entry of the menus.
+    // The entry of the menus, and the tip of the previews that open the view.
     static QString menuText();
+    static QString howToText();
     bool canOpenPreview() const;
     void openPreview();
     void openSlot(int slot);

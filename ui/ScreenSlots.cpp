@@ -43,6 +43,7 @@ ScreenSlots::ScreenSlots(FileServices& fs, Module1& m, Dialogs& dialogs, Lifecyc
                     });
         }
         c_.imgCRT[at(slot)]->installEventFilter(this);
+        c_.imgCRT[at(slot)]->setToolTip(BootSimulation::howToText());
     }
 }
 

@@ -403,6 +403,10 @@ Start again and choose the Windows 95 disk.</translation>
         <translation>Simulate the boot screen</translation>
     </message>
     <message>
+        <source>ダブルクリックか右クリックのメニューで、起動画面を再現します。</source>
+        <translation>Double-click, or right-click for the menu, to simulate the boot screen.</translation>
+    </message>
+    <message>
         <source>元に戻す</source>
         <translation>Restore</translation>
     </message>
