@@ -4,6 +4,11 @@
 #include "tests/support/TempSystem.h"
 #include "tests/support/TempSystemTest.h"
 
+#ifndef _WIN32
+#include "core/DriveRouter.h"
+#include "tests/support/DiskImages.h"
+#endif
+
 #include <gtest/gtest.h>
 
 namespace tavirel::test {
@@ -75,11 +80,29 @@ TEST_F(LogoFilesTest, BackupIsMadeOnceAndOnlyOfAPresentStartLogo) {
     const char later = world.freeLetter(static_cast<char>(letter + 1));
     const fs::path d = world.drive(later);
     world.writeText(d / "logo.sys", "hidden");
-    if (!TempSystem::setDosAttrib(d / "logo.sys", 0x2)) GTEST_SKIP() << "no user xattrs here";
-    m.RootDirectory = FindLogoSys(files);
+    if (TempSystem::setDosAttrib(d / "logo.sys", 0x2)) {
+        m.RootDirectory = FindLogoSys(files);
+        EXPECT_EQ(m.RootDirectory, dosPath(later));
+        backupStartLogo(files, m);
+        EXPECT_FALSE(fs::exists(d / "logo.bmp"));
+        return;
+    }
+    // Where the host folder keeps no DOS attributes, the same is checked on a FAT disk image,
+    // whose directory entries always do.
+#ifdef _WIN32
+    FAIL() << "Windows keeps DOS attributes on every file system";
+#else
+    fs::remove(d / "logo.sys");
+    const fs::path image = images::floppy(world.root() / "hidden.img");
+    images::copyIn(image, 0, c / "logo.sys", "/LOGO.SYS");
+    images::attrib(image, 0, "+h", "/LOGO.SYS");
+    DriveRouter router(files, world.program().string());
+    router.mapDrive(later, image.string());
+    m.RootDirectory = FindLogoSys(router);
     EXPECT_EQ(m.RootDirectory, dosPath(later));
-    backupStartLogo(files, m);
-    EXPECT_FALSE(fs::exists(d / "logo.bmp"));
+    backupStartLogo(router, m);
+    EXPECT_EQ(images::listing(image, 0, "/"), "::/LOGO.SYS\n") << "nothing but the hidden logo";
+#endif
 }
 
 TEST_F(LogoFilesTest, InstallCopiesAssignedSlotsOnly) {
