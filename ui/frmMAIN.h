@@ -53,6 +53,9 @@ public:
     using DiskMapper = WindowsDiskQuestion::DiskMapper;
     void setDiskMapper(DiskMapper mapDisk) { diskQuestion_.setDiskMapper(std::move(mapDisk)); }
 
+    // Pictures given to the program: each opens the convert dialog once the window runs.
+    void openPictures(const QStringList& hostPaths) { importer_.openPictures(hostPaths); }
+
     const WindowState& state() const { return state_; }
     const BmpHeader& currentHeader() const { return state_.header; }
     static QSize clientSize();
