@@ -12,7 +12,9 @@
 #include <QTranslator>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace tavirel {
 
@@ -242,6 +244,67 @@ QRegion BootRenderer::changedRegion(const BootFrame& from, const BootFrame& to) 
 
 namespace {
 
+// One row of a picture spread over the output: from column `from` up to `to` (counted from
+// the picture's left edge) into `out`, which stands for column `from`, each source pixel's
+// colour over its span edges[i] .. edges[i + 1], beginning with source pixel `first`.
+using Spread = void (*)(QRgb* out, const std::uint8_t* in, const int* edges, int first, int from,
+                        int to, const QRgb* table);
+
+// The exact spans of any width, cut at `from` and `to`.
+void spreadExactly(QRgb* out, const std::uint8_t* in, const int* edges, int sx, int from, int to,
+                   const QRgb* table) {
+    for (; edges[sx] < to; ++sx)
+        std::fill(out + (std::max(edges[sx], from) - from),
+                  out + (std::min(edges[sx + 1], to) - from), table[in[sx]]);
+}
+
+// `colour` into o[0], o[1], ...: one store each, no loop.
+template <std::size_t... I> void fillRun(QRgb* o, QRgb colour, std::index_sequence<I...>) {
+    ((o[I] = colour), ...);
+}
+
+// The same when no span is wider than Widest: each span that ends before `to` is written as
+// Widest pixels in a row and the next span writes over what lay beyond it, so that the
+// inner loop has a fixed length. A full screen of cycling colours is more than a million
+// pixels a step, and these are most of the step's cost.
+template <std::size_t Widest>
+void spreadFixed(QRgb* out, const std::uint8_t* in, const int* edges, int sx, int from, int to,
+                 const QRgb* table) {
+    if (edges[sx] < from) {
+        spreadExactly(out, in, edges, sx, from, std::min(edges[sx + 1], to), table);
+        ++sx;
+    }
+    for (; edges[sx] + static_cast<int>(Widest) <= to; ++sx)
+        fillRun(out + (edges[sx] - from), table[in[sx]], std::make_index_sequence<Widest>{});
+    spreadExactly(out, in, edges, sx, from, to, table);
+}
+
+Spread spreadFor(const std::vector<int>& edges) {
+    int widest = 0;
+    for (std::size_t i = 1; i < edges.size(); ++i)
+        widest = std::max(widest, edges[i] - edges[i - 1]);
+    switch (widest) {
+    case 1:
+        return spreadFixed<1>;
+    case 2:
+        return spreadFixed<2>;
+    case 3:
+        return spreadFixed<3>;
+    case 4:
+        return spreadFixed<4>;
+    case 5:
+        return spreadFixed<5>;
+    case 6:
+        return spreadFixed<6>;
+    case 7:
+        return spreadFixed<7>;
+    case 8:
+        return spreadFixed<8>;
+    default:
+        return spreadExactly;
+    }
+}
+
 // The 32-bit picture that `painter` draws into, and where the widget's origin lies in it,
 // when the pixels may be written there directly: a painter that only moves what it draws onto
 // an image of one device pixel per pixel. Else nothing, and the painter draws.
@@ -274,15 +337,18 @@ void BootRenderer::paint(QPainter& painter, const QRegion& region, const BootFra
     const int left = s.rect.x, right = s.rect.x + s.rect.width;
     const std::size_t sw = static_cast<std::size_t>(s.source.width);
 
+    const Spread spread = spreadFor(s.columnEdges);
     // One output row from x0 to x1: border, then each source pixel's colour over its span.
     const auto makeRow = [&](QRgb* out, int y, int x0, int x1) {
         const int inLeft = std::clamp(left, x0, x1), inRight = std::clamp(right, x0, x1);
         std::fill(out, out + (inLeft - x0), border);
-        const std::uint8_t* in = s.source.pixels() + sw * static_cast<std::size_t>(y);
-        QRgb* o = out + (inLeft - x0);
-        const int* column = s.columns.data() + (inLeft - left);
-        for (int x = inLeft; x < inRight; ++x) *o++ = table[in[*column++]];
-        std::fill(o, out + (x1 - x0), border);
+        if (inLeft < inRight) {
+            const int from = inLeft - left;
+            spread(out + (inLeft - x0), s.source.pixels() + sw * static_cast<std::size_t>(y),
+                   s.columnEdges.data(), s.columns[static_cast<std::size_t>(from)], from,
+                   inRight - left, table);
+        }
+        std::fill(out + (inRight - x0), out + (x1 - x0), border);
     };
     // Rows y0..y1 of the output into `rowAt(y)`: a row the spread repeats is a copy of the
     // one above it.

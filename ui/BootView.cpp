@@ -37,10 +37,14 @@ BootLogos decodedLogos(const BootLogoBytes& bytes) {
 
 BootView::BootView(const BootLogoBytes& logos, BootKind kind, const BootTiming& timing,
                    Language language, QScreen* screen, const Clock* clock, QWidget* parent)
+    : BootView(decodedLogos(logos), kind, timing, language, screen, clock, parent) {}
+
+BootView::BootView(BootLogos logos, BootKind kind, const BootTiming& timing, Language language,
+                   QScreen* screen, const Clock* clock, QWidget* parent)
     : QWidget(parent, Qt::Window), ownClock_(clock ? nullptr : std::make_unique<SteadyClock>()),
       clock_(clock ? *clock : *ownClock_), language_(language),
       screen_(screen ? screen : QGuiApplication::primaryScreen()),
-      renderer_(decodedLogos(logos), language), sequence_(kind, timing, renderer_.cast()) {
+      renderer_(std::move(logos), language), sequence_(kind, timing, renderer_.cast()) {
     setObjectName(QStringLiteral("BootView"));
     setWindowTitle(inLanguage(language_, kTitle));
     // Every pixel is painted from the picture: no background to clear first.
@@ -129,21 +133,12 @@ void BootView::resizeEvent(QResizeEvent* event) {
 void BootView::keyPressEvent(QKeyEvent* event) {
     // A key held down goes one screen on, not through all of them.
     if (event->isAutoRepeat()) return;
-    const BootTime now = clock_.now();
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (sequence_.escape(now))
-            tick();
-        else
-            close();
-        return;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (sequence_.next(now))
-            tick();
-        else
-            close();
+        keyDown_ = event->key();
         return;
     case Qt::Key_F:
         toggleFullScreen();
@@ -151,6 +146,22 @@ void BootView::keyPressEvent(QKeyEvent* event) {
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void BootView::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) return;
+    const int key = event->key();
+    if (key != keyDown_) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    keyDown_ = 0;
+    const BootTime now = clock_.now();
+    const bool goesOn = key == Qt::Key_Escape ? sequence_.escape(now) : sequence_.next(now);
+    if (goesOn)
+        tick();
+    else
+        close();
 }
 
 void BootView::toggleFullScreen() {

@@ -24,13 +24,20 @@ using BootLogoBytes = std::array<std::optional<std::vector<std::uint8_t>>, kSlot
 // full screen on the screen it is given, the picture at its real shape, colours and pace.
 // Keys: Esc (on the start logo first back to the text screen, as the machine does, then the
 // end), Space or Enter (the next screen; after the last, the end), F (full screen or a 4:3
-// window). A timer set to the clock's next change drives it; it never runs an event loop of
-// its own, and between changes it costs nothing.
+// window). Esc, Space and Enter act when the key is let go, and only on a key that went down
+// in the view: a key held down that ends the view leaves nothing behind it for the window
+// underneath (a held Enter repeating into the main window would press its buttons), and a key
+// that went down elsewhere (the Enter that chose the menu entry) does nothing here. A timer set to
+// the clock's next change drives it; it never runs an event loop of its own, and between changes it
+// costs nothing.
 class BootView : public QWidget {
     Q_OBJECT
 public:
     // `clock`: the machine's clock unless a test gives one; it must outlive the view.
     BootView(const BootLogoBytes& logos, BootKind kind, const BootTiming& timing, Language language,
+             QScreen* screen, const Clock* clock = nullptr, QWidget* parent = nullptr);
+    // The same from logos decoded already.
+    BootView(BootLogos logos, BootKind kind, const BootTiming& timing, Language language,
              QScreen* screen, const Clock* clock = nullptr, QWidget* parent = nullptr);
     ~BootView() override;
 
@@ -51,6 +58,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -68,6 +76,7 @@ private:
     BootSequence sequence_;
     BootFrame shown_;
     QTimer timer_;
+    int keyDown_ = 0; // Esc, Space or Enter while it is down, from its press in the view
 };
 
 } // namespace tavirel

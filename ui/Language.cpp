@@ -58,6 +58,13 @@ bool loadQtTranslation(QTranslator& translator, Language language) {
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
+Language windowLanguage() {
+    // The English translation gives the language's name as its own.
+    return QCoreApplication::translate("Language", "日本語") == QString::fromUtf8("日本語")
+               ? Language::Japanese
+               : Language::English;
+}
+
 void useLanguage(Language language) {
     for (const auto load : {loadTranslation, loadQtTranslation}) {
         auto* translator = new QTranslator(QCoreApplication::instance());

@@ -30,6 +30,9 @@ bool loadTranslation(QTranslator& translator, Language language);
 // folder. English is Qt's source text.
 bool loadQtTranslation(QTranslator& translator, Language language);
 
+// The language the window speaks now: English while its translation is installed.
+Language windowLanguage();
+
 // Installs the translations for the whole program, ours and Qt's; call it once the
 // application exists and before the window is made.
 void useLanguage(Language language);

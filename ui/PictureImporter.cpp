@@ -86,6 +86,16 @@ bool PictureImporter::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
+void PictureImporter::openPictures(const QStringList& hostPaths) {
+    if (hostPaths.isEmpty()) return;
+    QTimer::singleShot(0, this, [this, hostPaths] {
+        for (const QString& picture : hostPaths) {
+            if (state_.ended) return;
+            gate_.run(UserAction::Import, [this, picture] { openConvertDialog(picture); });
+        }
+    });
+}
+
 void PictureImporter::lstFILE_ContextMenu(const QPoint& pos) {
     QMenu menu(c_.window);
     QAction* create = menu.addAction(QCoreApplication::translate("frmMAIN", "画像から作成..."));

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 class QListWidget;
@@ -32,6 +33,10 @@ public:
     };
     PictureImporter(FileServices& fs, Module1& m, Dialogs& dialogs, Lifecycle& lifecycle,
                     WindowState& state, Browser& browser, HandlerGate& gate, Controls controls);
+
+    // Pictures the program was opened with (from a file manager: "Open with Tavirel"): each
+    // goes through the convert dialog in turn, as a dropped one would, once the window runs.
+    void openPictures(const QStringList& hostPaths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,9 @@ PictureImporter::PictureImporter(FileServices& fs, Module1& m, Dialogs& dialogs,
     : fs_(fs), m_(m), dialogs_(dialogs), lifecycle_(lifecycle), state_(state), browser_(browser),
       gate_(gate), c_(controls) {}
 
+// Without the converter a picture cannot become a logo; the command line says so before.
+void PictureImporter::openPictures(const QStringList&) {}
+
 bool PictureImporter::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }

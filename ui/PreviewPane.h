@@ -17,8 +17,7 @@ class PreviewImages;
 // The preview area: the 256 stacked images imgBMP, the frame build's progress bar
 // pbrPALCHG across them, and the pictures of the frames. Nothing else touches them.
 //
-// The boot view is to open from here: a menu entry or a double-click on area() shows the
-// selected logo full screen.
+// The boot view opens from area() too (ui/BootSimulation): its menu and a double-click.
 class PreviewPane {
 public:
     PreviewPane(FileServices& fs, PreviewImages& imgBMP, QProgressBar& pbrPALCHG);

@@ -8,6 +8,7 @@
 #include "core/MainWindowPort.h"
 #include "core/Restore.h"
 #include "core/Settings.h"
+#include "ui/BootSimulation.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageControl.h"
 #include "ui/Pictures.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace tavirel {
@@ -28,19 +30,33 @@ std::size_t at(int slot) {
 
 ScreenSlots::ScreenSlots(FileServices& fs, Module1& m, Dialogs& dialogs, Lifecycle& lifecycle,
                          WindowState& state, MainWindowPort& window, HandlerGate& gate,
-                         Controls controls)
+                         BootSimulation& simulation, Controls controls)
     : fs_(fs), m_(m), dialogs_(dialogs), lifecycle_(lifecycle), state_(state), window_(window),
-      c_(controls) {
+      gate_(gate), simulation_(simulation), c_(controls) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         for (QWidget* w : {static_cast<QWidget*>(c_.imgCRT[at(slot)]),
                            static_cast<QWidget*>(c_.Label1[at(slot)])}) {
             w->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(w, &QWidget::customContextMenuRequested, this,
-                    [this, &gate, slot, w](const QPoint& p) {
-                        gate.run(UserAction::Restore, [=, this] { slotMenu(slot, w, p); });
+                    [this, slot, w](const QPoint& p) {
+                        gate_.run(UserAction::Menu, [=, this] { slotMenu(slot, w, p); });
                     });
         }
+        c_.imgCRT[at(slot)]->installEventFilter(this);
+        c_.imgCRT[at(slot)]->setToolTip(BootSimulation::howToText());
     }
+}
+
+// A double-click on a slot's preview shows its screens as the machine will.
+bool ScreenSlots::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            if (watched == c_.imgCRT[at(slot)]) {
+                gate_.run(UserAction::Simulate, [this, slot] { simulation_.openSlot(slot); });
+                return true;
+            }
+    return QObject::eventFilter(watched, event);
 }
 
 void ScreenSlots::cmdSET_Click(std::int16_t Index) {
@@ -85,9 +101,15 @@ void ScreenSlots::slotMenu(int slot, QWidget* from, const QPoint& pos) {
             menu.addAction(QCoreApplication::translate("frmMAIN", "Windows の標準に戻す"));
         windowsDefault->setEnabled(canRestoreWindowsDefault(fs_, m_));
     }
+    QAction* simulate = menu.addAction(BootSimulation::menuText());
     QAction* chosen = menu.exec(from->mapToGlobal(pos));
-    if (chosen && chosen == restore) restoreSlot(slot, false);
-    if (chosen && chosen == windowsDefault) restoreSlot(slot, true);
+    if (!chosen) return;
+    if (chosen == restore)
+        gate_.run(UserAction::Restore, [this, slot] { restoreSlot(slot, false); });
+    if (chosen == windowsDefault)
+        gate_.run(UserAction::Restore, [this, slot] { restoreSlot(slot, true); });
+    if (chosen == simulate)
+        gate_.run(UserAction::Simulate, [this, slot] { simulation_.openSlot(slot); });
 }
 
 void ScreenSlots::restoreSlot(int slot, bool windowsDefault) {

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace tavirel {
 
+class BootSimulation;
 class Dialogs;
 class FileServices;
 class ImageControl;
@@ -24,11 +25,8 @@ struct WindowState;
 
 // The three screen slots: each one's ">>", its name, its small preview and the hidden label
 // that shows its assignment, and the right-click menu of its preview and name: back to the
-// logo it had before this program wrote it (the kept copy), and for the start screen back to
-// Windows's own logo.
-//
-// The boot view is to open from here too: an entry of the slot's menu (slotMenu) or a
-// double-click on its preview shows the slot's logo full screen.
+// logo it had before this program wrote it (the kept copy), for the start screen back to
+// Windows's own logo, and 「起動画面を再現」, which a double-click on its preview does too.
 class ScreenSlots : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +38,8 @@ public:
         std::array<QLabel*, 3> lblBMP;
     };
     ScreenSlots(FileServices& fs, Module1& m, Dialogs& dialogs, Lifecycle& lifecycle,
-                WindowState& state, MainWindowPort& window, HandlerGate& gate, Controls controls);
+                WindowState& state, MainWindowPort& window, HandlerGate& gate,
+                BootSimulation& simulation, Controls controls);
 
     void cmdSET_Click(std::int16_t Index);
 
@@ -49,6 +48,9 @@ public:
     void LoadSlotPreview(int slot, const std::string& path);
     // Only bitmaps of the installed format can be assigned.
     void enableAssigning(bool enabled);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void slotMenu(int slot, QWidget* from, const QPoint& pos);
@@ -60,6 +62,8 @@ private:
     Lifecycle& lifecycle_;
     WindowState& state_;
     MainWindowPort& window_;
+    HandlerGate& gate_;
+    BootSimulation& simulation_;
     Controls c_;
 };
 

@@ -10,7 +10,9 @@ namespace {
 // During a build the frame builder lets pending events run once: what the user did then
 // waits until the build is over, so that no handler runs inside a half-made set of frames.
 // While the preview plays the window stays usable; the actions that change what plays stop
-// it first.
+// it first, and so does the boot view, which shows the same logo full screen in its place.
+// While the boot view is up nothing waits for it: it plays the bytes it read when it opened,
+// so nothing the window does changes what it shows, and the window writes nothing for it.
 // clang-format off
 constexpr std::array kWhilePlaying{
     std::pair{UserAction::Browse,       Admission::Run},  // the lists are disabled meanwhile
@@ -26,7 +28,9 @@ constexpr std::array kWhilePlaying{
     std::pair{UserAction::About,        Admission::Run},  // the preview holds while it is up
     std::pair{UserAction::FormatSwitch, Admission::StopFirst},
     std::pair{UserAction::Import,       Admission::StopFirst},
+    std::pair{UserAction::Menu,         Admission::Run},  // what it offers runs as its own
     std::pair{UserAction::Restore,      Admission::Run},
+    std::pair{UserAction::Simulate,     Admission::StopFirst}, // the boot view plays instead
     std::pair{UserAction::Close,        Admission::Run},  // ends the program at once
 };
 // clang-format on

@@ -21,7 +21,9 @@ enum class UserAction {
     About,        // "ﾊﾞｰｼﾞｮﾝ情報"
     FormatSwitch, // the hidden switch
     Import,       // a picture dropped or chosen, made a logo
-    Restore,      // a screen slot's menu
+    Menu,         // a right-click menu: the preview's or a screen slot's
+    Restore,      // 「元に戻す」, 「Windows の標準に戻す」 of a screen slot's menu
+    Simulate,     // 「起動画面を再現」, a double-click on the preview or a slot's
     Close,        // the window's close box
 };
 

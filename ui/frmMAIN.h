@@ -3,6 +3,7 @@
 #include "core/Lifecycle.h"
 #include "core/MainWindowPort.h"
 #include "ui/AnimationEditor.h"
+#include "ui/BootSimulation.h"
 #include "ui/Browser.h"
 #include "ui/FormControls.h"
 #include "ui/PictureImporter.h"
@@ -25,11 +26,11 @@ class FileServices;
 struct Module1;
 
 // The main window: the form the form table makes, its state, and the features that work on
-// them (the browser, the animation editor with its preview, the screen slots, the import of
-// pictures). The window wires each control's event to its handler through one gate, which
-// the preview's phase may hold back, and runs the handlers that span the features: the
-// format switch, the about box, and what the core's start-up, apply and closing sequences
-// ask of the window.
+// them (the browser, the animation editor with its preview, the screen slots, the boot view
+// opened from them, the import of pictures). The window wires each control's event to its handler
+// through one gate, which the preview's phase may hold back, and runs the handlers that span the
+// features: the format switch, the about box, and what the core's start-up, apply and closing
+// sequences ask of the window.
 class frmMAIN : public QWidget, public MainWindowPort, private HandlerGate {
     Q_OBJECT
 public:
@@ -43,6 +44,9 @@ public:
     void setPreviewStep(int ms) { player_.setStep(ms); }
     bool programEnded() const { return state_.ended; }
     bool previewPlaying() const { return state_.phase == PreviewPhase::Playing; }
+    // The boot view 「起動画面を再現」 opened, while it is open; the clock it runs on.
+    BootView* bootView() const { return simulation_.view(); }
+    void setBootClock(const Clock* clock) { simulation_.setClock(clock); }
     // Called once when the program ends (the app quits its event loop).
     void setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
     // Without a mapper, the window takes only a drive that is there for the Windows 95 disk it
@@ -51,6 +55,9 @@ public:
     void setDiskMapper(DiskMapper mapDisk, bool folders = true) {
         diskQuestion_.setDiskMapper(std::move(mapDisk), folders);
     }
+
+    // Pictures given to the program: each opens the convert dialog once the window runs.
+    void openPictures(const QStringList& hostPaths) { importer_.openPictures(hostPaths); }
 
     const WindowState& state() const { return state_; }
     const BmpHeader& currentHeader() const { return state_.header; }
@@ -100,6 +107,7 @@ private:
     PreviewPlayer player_;
     AnimationEditor editor_;
     Browser browser_;
+    BootSimulation simulation_;
     ScreenSlots screenSlots_;
     PictureImporter importer_;
     WindowsDiskQuestion diskQuestion_;

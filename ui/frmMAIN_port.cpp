@@ -72,6 +72,7 @@ void frmMAIN::EndProgram() {
     if (state_.ended) return;
     state_.ended = true;
     player_.halt();
+    simulation_.close();
     afterBuild_.clear();
     if (onEnd_) onEnd_();
 }

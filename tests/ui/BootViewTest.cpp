@@ -6,6 +6,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempSystem.h"
 #include "tests/support/TestPictures.h"
+#include "tests/ui/BootPixels.h"
 #include "tools/SampleLogos.h"
 
 #include <QApplication>
@@ -38,35 +39,6 @@ IndexedBitmap stillPicture(std::uint32_t tint) {
     IndexedBitmap p = logoBitmap(320);
     for (auto& colour : p.colours) colour ^= tint;
     return p;
-}
-
-// What the screen shows at output pixel (x, y) for a logo after `step` rotation steps: the
-// 6-bit (VGA) or 4-bit (PC-98) colour of the rotated entry of the pixel the spread puts there.
-QRgb expectedPixel(const DecodedLogo& logo, int step, QRect picture, int x, int y) {
-    const int P = logo.bitCount == 8 ? 256 : 16;
-    const int N = logo.clrImportant;
-    const auto shown = [&](std::uint32_t rgb) {
-        const auto level = [&](std::uint32_t v) {
-            return logo.bitCount == 8 ? (v >> 2) * 255 / 63 : (v >> 4) * 17;
-        };
-        return qRgb(static_cast<int>(level(rgb >> 16 & 0xFF)),
-                    static_cast<int>(level(rgb >> 8 & 0xFF)), static_cast<int>(level(rgb & 0xFF)));
-    };
-    if (!picture.contains(x, y)) return shown(logo.palette[0]);
-    const int sx = (x - picture.x()) * logo.width / picture.width();
-    const int sy = (y - picture.y()) * logo.height / picture.height();
-    int index = logo.index[static_cast<std::size_t>(sy * logo.width + sx)];
-    if (N > 0 && N < P - 1 && index >= N) index = N + (index - N + step) % (P - N);
-    return shown(logo.palette[static_cast<std::size_t>(index)]);
-}
-
-// How many pixels of the grab differ from the logo's picture at `step`.
-int wrongPixels(const QImage& grab, const DecodedLogo& logo, int step, QRect picture) {
-    int wrong = 0;
-    for (int y = 0; y < grab.height(); ++y)
-        for (int x = 0; x < grab.width(); ++x)
-            wrong += (grab.pixel(x, y) | 0xFF000000) != expectedPixel(logo, step, picture, x, y);
-    return wrong;
 }
 
 void saveShot(const QImage& image, const char* name) {
@@ -225,6 +197,61 @@ TEST_F(BootViewTest, BothWaysOfPaintingGiveTheFramesPicture) {
     }
 }
 
+// Every output size spreads the logo's pixels its own way (whole multiples of its width, or
+// spans of two widths), and a paint event may ask for any part of the output: what is painted
+// is the frame's picture inside the region asked for, and nothing outside it is touched.
+TEST_F(BootViewTest, AnySizeAndAnyRegionPaintTheFramesPixelsAndNothingElse) {
+    struct Case {
+        int logoWidth;
+        QSize output;
+    };
+    const Case cases[] = {
+        {320, {1600, 1200}}, // 5 output pixels a logo pixel
+        {320, {1024, 768}},  // 3 or 4
+        {320, {700, 525}},   // 2 or 3
+        {320, {2900, 2175}}, // 9 or 10
+        {640, {1280, 720}},  // 1 or 2
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << k.logoWidth << " on " << k.output.width() << "x" << k.output.height());
+        BootRenderer renderer{
+            {logoFromBytes(encodeBitmap(logoBitmap(k.logoWidth, 3))), std::nullopt, std::nullopt},
+            Language::Japanese};
+        renderer.setOutputSize(k.output);
+        const BootFrame frame{BootScreen::StartLogo, 11};
+        const QImage picture = renderer.frameImage(frame).convertToFormat(QImage::Format_RGB32);
+        const QRect all(QPoint(0, 0), k.output);
+        const int w = k.output.width(), h = k.output.height();
+        // Edges in the middle of logo pixels, a region of two parts, and the whole output.
+        const QRegion regions[] = {
+            QRegion(w / 4 + 1, 5, w / 2 - 3, h / 3),
+            QRegion(0, h / 2 + 1, w / 3 + 2, 7) + QRegion(w / 2 + 3, h - 9, w / 2 - 3, 9),
+            QRegion(all),
+        };
+        for (const QRegion& region : regions) {
+            for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+                SCOPED_TRACE(testing::Message()
+                             << "region " << region.boundingRect().x() << ","
+                             << region.boundingRect().y() << " format " << format);
+                QImage painted(k.output, format);
+                painted.fill(Qt::magenta);
+                QImage want = painted.convertToFormat(QImage::Format_RGB32);
+                {
+                    QPainter p(&want);
+                    p.setClipRegion(region);
+                    p.drawImage(0, 0, picture);
+                }
+                {
+                    QPainter p(&painted);
+                    renderer.paint(p, region, frame);
+                }
+                EXPECT_EQ(painted.convertToFormat(QImage::Format_RGB32), want);
+            }
+        }
+    }
+}
+
 TEST_F(BootViewTest, SpaceAndEnterGoToTheNextScreenAndEndAfterTheLast) {
     for (const auto key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(key);
@@ -243,6 +270,33 @@ TEST_F(BootViewTest, SpaceAndEnterGoToTheNextScreenAndEndAfterTheLast) {
         EXPECT_FALSE(view->isVisible());
         EXPECT_EQ(finished.count(), 1);
     }
+}
+
+// Esc, Space and Enter act when let go, once however long they are held, and only when they
+// went down in the view: the release of a key pressed elsewhere does nothing.
+TEST_F(BootViewTest, KeysActWhenLetGoAndOnlyWhenTheyWentDownInTheView) {
+    const auto view = open(BootKind::Start);
+    QSignalSpy finished(view.get(), &BootView::finished);
+    QTest::keyPress(view.get(), Qt::Key_Space);
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartText, 0}));
+    QTest::keyRelease(view.get(), Qt::Key_Space);
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartLogo, 0}));
+
+    for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QTest::keyRelease(view.get(), key);
+        EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartLogo, 0})) << key;
+    }
+    QTest::keyPress(view.get(), Qt::Key_Escape);
+    for (int i = 0; i < 3; ++i)
+        for (const auto type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent repeat(type, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(view.get(), &repeat);
+        }
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartLogo, 0}));
+    QTest::keyRelease(view.get(), Qt::Key_Escape);
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartText, 0}));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(finished.count(), 0);
 }
 
 TEST_F(BootViewTest, EscFromTheLogoShowsTheTextScreenThenCloses) {

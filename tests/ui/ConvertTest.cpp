@@ -135,6 +135,35 @@ TEST_F(ConvertTest, ADropOnTheFileListSavesTheLogoBesideTheOthersAndSelectsIt) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// A file manager opens pictures with the program ("Open with"): each goes through the dialog
+// in turn once the window runs, and the last one saved is selected.
+TEST_F(ConvertTest, PicturesTheProgramIsOpenedWithGoThroughTheDialogInTurn) {
+    start();
+    const fs::path first = photo("first.png");
+    const fs::path second = photo("second.jpg", 640, 480);
+    ModalHelper modal;
+    std::vector<QString> offered;
+    for (int i = 0; i < 2; ++i)
+        modal.onDialog([&](QDialog* d) {
+            auto* dialog = qobject_cast<ConvertDialog*>(d);
+            ASSERT_NE(dialog, nullptr);
+            offered.push_back(dialog->findChild<QLineEdit*>("txtNAME")->text());
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdSAVE"), Qt::LeftButton);
+        });
+    window->openPictures(
+        {QString::fromStdString(first.string()), QString::fromStdString(second.string())});
+    EXPECT_TRUE(offered.empty()) << "the dialogs wait until the window runs";
+    ASSERT_TRUE(modal.waitDone());
+    EXPECT_EQ(offered, (std::vector<QString>{"first.bmp", "second.bmp"}));
+    EXPECT_EQ(decodeLogo(TempSystem::readBytes(logos / "first.bmp")).width, 320);
+    EXPECT_EQ(decodeLogo(TempSystem::readBytes(logos / "second.bmp")).width, 320);
+    std::vector<std::string> names = listed(); // in the folder's own order
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"first.bmp", "old.bmp", "second.bmp"}));
+    EXPECT_EQ(window->state().SelectedFile, "C:\\LOGOS\\second.bmp");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(ConvertTest, TheMenuOfTheFileListOpensAPictureWithLetterboxAndABand) {
     start();
     dialogs.pictures.push_back(photo("menu.jpg", 800, 450).string());

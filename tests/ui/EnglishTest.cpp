@@ -1,7 +1,9 @@
 // The window in English, on the real widgets: every text translated, nothing clipped, the
 // layout where the Japanese window has it.
 #include "tests/support/TestPictures.h"
+#include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/BootView.h"
 #include "ui/ConvertDialog.h"
 #include "ui/Language.h"
 #include "ui/frmABOUTS.h"
@@ -175,6 +177,51 @@ TEST_F(EnglishTest, ASelectionAndThePreviewPanelSpeakEnglishAndFit) {
     screenshot(*window, "frmMAIN-selected-en.png");
     find<QScrollBar>("hsbPALET")->setValue(0);
     EXPECT_EQ(text("lblANIME"), "Off");
+}
+
+// The menus of the preview and of the slots, and the boot view they open, in English.
+TEST_F(EnglishTest, TheBootViewsEntryAndTheViewSpeakEnglish) {
+    installLogos(320);
+    fs::remove(c / "WINDOWS" / "LOGOS.SYS");
+    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320, 40));
+    settings("C:\\LOGOS\\");
+    start();
+    select("a.bmp");
+    QWidget* preview = find("imgBMP");
+    QWidget* underMouse = preview->childAt(preview->rect().center());
+    for (QWidget* w : {preview, find("imgCRT_1")})
+        EXPECT_EQ(w->toolTip(),
+                  "Double-click, or right-click for the menu, to simulate the boot screen.");
+    for (QWidget* w : {underMouse, find("imgCRT_0"), find("Label1_1")}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        std::vector<QString> entries;
+        ModalHelper modal;
+        modal.onMenu([&](QMenu* menu) {
+            for (QAction* a : menu->actions()) entries.push_back(a->text());
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        contextMenu(w);
+        ASSERT_TRUE(modal.waitDone());
+        for (const QString& entry : entries)
+            EXPECT_FALSE(hasJapanese(entry)) << entry.toStdString();
+        EXPECT_NE(std::find(entries.begin(), entries.end(), "Simulate the boot screen"),
+                  entries.end());
+    }
+    // The shutdown without a power-off logo ends on the machine's sentence, in English.
+    ModalHelper modal;
+    modal.onMenu([&](QMenu* menu) { clickAction(menu, "Simulate the boot screen"); });
+    contextMenu(find("imgCRT_2"));
+    ASSERT_TRUE(modal.waitDone());
+    BootView* view = window->bootView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(hasJapanese(view->windowTitle())) << view->windowTitle().toStdString();
+    EXPECT_EQ(view->renderer().safeText(),
+              QStringLiteral("It's now safe to turn off your computer."));
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::SafeText, 0}));
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(window->bootView(), nullptr);
+    expectEnglishMessages();
 }
 
 TEST_F(EnglishTest, TheAboutBoxSpeaksEnglishAndKeepsItsSize) {

@@ -38,9 +38,11 @@ protected:
 TEST_F(RestoreMenuTest, TheWaitScreenComesBackFromItsCopyAndTheShutdownScreenHasNone) {
     const auto original = TempSystem::readBytes(world.bitmap(windows / "logow.bmp", marked(0x10)));
     start();
-    EXPECT_EQ(entriesOf(find("imgCRT_2")), (Entries{{"元に戻す", false}}));
-    EXPECT_EQ(entriesOf(find("Label1_2")), (Entries{{"元に戻す", false}}));
-    EXPECT_EQ(entriesOf(find("Label1_1")), (Entries{{"元に戻す", true}}));
+    EXPECT_EQ(entriesOf(find("imgCRT_2")),
+              (Entries{{"元に戻す", false}, {"起動画面を再現", true}}));
+    EXPECT_EQ(entriesOf(find("Label1_2")),
+              (Entries{{"元に戻す", false}, {"起動画面を再現", true}}));
+    EXPECT_EQ(entriesOf(find("Label1_1")), (Entries{{"元に戻す", true}, {"起動画面を再現", true}}));
     ASSERT_FALSE(shows("imgCRT_1"));
     choose(find("imgCRT_1"), "元に戻す");
     EXPECT_EQ(TempSystem::readBytes(windows / "LOGOW.SYS"), original);
@@ -58,15 +60,17 @@ TEST_F(RestoreMenuTest, TheStartScreenGoesBackToTheFirstCopyOrToWindowsOwnLogo) 
     const auto first = TempSystem::readBytes(c / "LOGO.SYS");
     start(); // keeps logo.bmp
     world.bitmap(c / "LOGO.SYS", marked(0xEE));
-    EXPECT_EQ(entriesOf(find("Label1_0")),
-              (Entries{{"元に戻す", true}, {"Windows の標準に戻す", true}}));
+    EXPECT_EQ(
+        entriesOf(find("Label1_0")),
+        (Entries{{"元に戻す", true}, {"Windows の標準に戻す", true}, {"起動画面を再現", true}}));
     choose(find("Label1_0"), "元に戻す");
     EXPECT_EQ(TempSystem::readBytes(c / "LOGO.SYS"), first);
 
     // Without the copy: Windows's own start screen, after asking.
     fs::remove(c / "logo.bmp");
-    EXPECT_EQ(entriesOf(find("imgCRT_0")),
-              (Entries{{"元に戻す", false}, {"Windows の標準に戻す", true}}));
+    EXPECT_EQ(
+        entriesOf(find("imgCRT_0")),
+        (Entries{{"元に戻す", false}, {"Windows の標準に戻す", true}, {"起動画面を再現", true}}));
     dialogs.answers = {false};
     choose(find("imgCRT_0"), "Windows の標準に戻す");
     EXPECT_TRUE(fs::exists(c / "LOGO.SYS"));
@@ -77,8 +81,9 @@ TEST_F(RestoreMenuTest, TheStartScreenGoesBackToTheFirstCopyOrToWindowsOwnLogo) 
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_NE(dialogs.asked[1].find("C:\\logo.sys を削除して"), std::string::npos);
     EXPECT_EQ(TempSystem::readBytes(c / "logo.bmp"), first);
-    EXPECT_EQ(entriesOf(find("imgCRT_0")),
-              (Entries{{"元に戻す", true}, {"Windows の標準に戻す", false}}));
+    EXPECT_EQ(
+        entriesOf(find("imgCRT_0")),
+        (Entries{{"元に戻す", true}, {"Windows の標準に戻す", false}, {"起動画面を再現", true}}));
     choose(find("imgCRT_0"), "元に戻す");
     EXPECT_EQ(world.readThrough("C:\\logo.sys"), TempSystem::readText(c / "logo.bmp"));
 }
@@ -89,8 +94,9 @@ TEST_F(RestoreMenuTest, AStartScreenThatHadNoLogoGoesBackToNone) {
     fs::remove(c / "LOGO.SYS");
     world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320));
     start();
-    EXPECT_EQ(entriesOf(find("imgCRT_0")),
-              (Entries{{"元に戻す", false}, {"Windows の標準に戻す", false}}));
+    EXPECT_EQ(
+        entriesOf(find("imgCRT_0")),
+        (Entries{{"元に戻す", false}, {"Windows の標準に戻す", false}, {"起動画面を再現", true}}));
     select("a.bmp");
     click("cmdSET_0");
     click("cmdOK");
@@ -99,15 +105,17 @@ TEST_F(RestoreMenuTest, AStartScreenThatHadNoLogoGoesBackToNone) {
     dialogs.shown.clear();
     start();
     EXPECT_FALSE(fs::exists(c / "logo.bmp")) << "the user's own logo was kept as the original";
-    EXPECT_EQ(entriesOf(find("imgCRT_0")),
-              (Entries{{"元に戻す", true}, {"Windows の標準に戻す", true}}));
+    EXPECT_EQ(
+        entriesOf(find("imgCRT_0")),
+        (Entries{{"元に戻す", true}, {"Windows の標準に戻す", true}, {"起動画面を再現", true}}));
     choose(find("imgCRT_0"), "元に戻す");
     EXPECT_FALSE(fs::exists(c / "logo.sys"));
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(dialogs.shown,
               std::vector<std::string>{"LOGO変更|「起動時の画面」を元に戻しました。"});
-    EXPECT_EQ(entriesOf(find("imgCRT_0")),
-              (Entries{{"元に戻す", false}, {"Windows の標準に戻す", false}}));
+    EXPECT_EQ(
+        entriesOf(find("imgCRT_0")),
+        (Entries{{"元に戻す", false}, {"Windows の標準に戻す", false}, {"起動画面を再現", true}}));
 }
 
 TEST_F(RestoreMenuTest, AReadOnlyLogoIsReportedAsApplyReportsIt) {

@@ -55,6 +55,13 @@
     </message>
 </context>
 <context>
+    <name>Language</name>
+    <message>
+        <source>日本語</source>
+        <translation>English</translation>
+    </message>
+</context>
+<context>
     <name>WindowsDiskDialog</name>
     <message>
         <source>Windows 95 のディスク</source>
@@ -420,6 +427,14 @@ Start again and choose the Windows 95 disk.</translation>
     <message>
         <source>Windows の標準に戻す</source>
         <translation>Back to Windows&apos; own</translation>
+    </message>
+    <message>
+        <source>起動画面を再現</source>
+        <translation>Simulate the boot screen</translation>
+    </message>
+    <message>
+        <source>ダブルクリックか右クリックのメニューで、起動画面を再現します。</source>
+        <translation>Double-click, or right-click for the menu, to simulate the boot screen.</translation>
     </message>
     <message>
         <source>元に戻す</source>
