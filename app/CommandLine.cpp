@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #ifdef _WIN32
@@ -46,9 +47,12 @@ CommandLineOutcome handleCommandLine(const QStringList& arguments, DriveRouter& 
     parser.setApplicationDescription(
         QString::fromStdString("Replaces the Windows 95 start, wait and shutdown logos. Without "
                                "a command the window starts; a command runs without it:\n" +
-                               commandSummary() + "Each command has its own --help."));
-    parser.addPositionalArgument("command", "One of the commands above, with its arguments.",
-                                 "[command ...]");
+                               commandSummary() +
+                               "Each command has its own --help. Picture files given instead "
+                               "of a command open in the window's converter, one after another."));
+    parser.addPositionalArgument("command",
+                                 "One of the commands above, with its arguments; or pictures.",
+                                 "[command ... | PICTURE...]");
     // Everything after the command's name is the command's own.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help = parser.addHelpOption();
@@ -94,12 +98,23 @@ CommandLineOutcome handleCommandLine(const QStringList& arguments, DriveRouter& 
     if (parser.isSet(help) || parser.isSet("help-all")) return stop(0, parser.helpText(), false);
     if (parser.isSet(version)) return stop(0, "tavirel " TAVIREL_VERSION "\n", false);
     const QStringList positionals = parser.positionalArguments();
-    if (!positionals.isEmpty() && !isCommandName(positionals.front().toStdString()))
-        return usage("unexpected argument " + positionals.front() + ": not a command");
+    const bool isCommand =
+        !positionals.isEmpty() && isCommandName(positionals.front().toStdString());
+    // What is not a command is pictures for the window (a file manager's "Open with"): each
+    // must be a file there is.
+    if (!isCommand) {
+        for (const QString& argument : positionals) {
+            const QFileInfo file(argument);
+            if (!file.isFile())
+                return usage("unexpected argument " + argument +
+                             ": not a command or an existing file");
+            outcome.pictures << file.absoluteFilePath();
+        }
+    }
     for (const QString& value : parser.values(lang))
         if (!isLanguageName(value)) return usage("--lang " + value + ": expected ja or en");
     for (const QString& value : parser.values(target)) {
-        if (positionals.isEmpty())
+        if (!isCommand)
             return usage("--target is for the commands; the window changes the highest drive "
                          "that holds LOGO.SYS");
         if (targetLetter(value) == 0)
@@ -110,7 +125,7 @@ CommandLineOutcome handleCommandLine(const QStringList& arguments, DriveRouter& 
         if (problem->exitStatus == kExitUsage) return usage(problem->text);
         return stop(problem->exitStatus, "tavirel: " + problem->text + "\n");
     }
-    outcome.command = positionals;
+    if (isCommand) outcome.command = positionals;
     // A --target before the command's name is the command's, as if it stood after it.
     for (const QString& value : parser.values(target)) {
         outcome.command.insert(1, "--target");

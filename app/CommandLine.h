@@ -16,6 +16,8 @@ struct CommandLineOutcome {
     // A subcommand to run instead of the window: its name, then the arguments that followed
     // it, as given. Empty: the window starts.
     QStringList command;
+    // Pictures for the window to open in its converter, as absolute host paths.
+    QStringList pictures;
 };
 
 // The program's arguments, the program first: on Windows as the system holds them, in UTF-16

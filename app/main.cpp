@@ -55,5 +55,6 @@ int main(int argc, char* argv[]) {
     window.Form_Load();
     if (window.programEnded()) return 0;
     window.show();
+    window.openPictures(command.pictures);
     return app.exec();
 }

@@ -24,8 +24,8 @@ TEST(DesktopFilesTest, TheDesktopEntryPassesDesktopFileValidate) {
     EXPECT_EQ(check.out + check.err, "");
     const std::string entry = TempSystem::readText(kDesktopEntry);
     for (const char* line : {"\nName=Tavirel\n", "\nName[ja]=", "\nGenericName[ja]=",
-                             "\nComment[ja]=", "\nExec=tavirel", "\nIcon=tavirel\n", "image/png;",
-                             "image/jpeg;", "image/gif;", "image/bmp;"})
+                             "\nComment[ja]=", "\nExec=tavirel %F\n", "\nIcon=tavirel\n",
+                             "image/png;", "image/jpeg;", "image/gif;", "image/bmp;"})
         EXPECT_TRUE(has(entry, line)) << line;
 }
 

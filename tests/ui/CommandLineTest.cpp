@@ -4,6 +4,7 @@
 #include "tests/support/DiskImages.h"
 #include "tests/support/TempSystem.h"
 
+#include <QDir>
 #include <QProcess>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ TEST(CommandLineTest, TheProgramStopsWithAMessageForWhatItCannotUse) {
         {{"stray"},
          2,
          "",
-         "tavirel: unexpected argument stray: not a command (see tavirel --help)"},
+         "tavirel: unexpected argument stray: not a command or an existing file (see tavirel "
+         "--help)"},
         {{"bogus", "--help"}, 2, "", "unexpected argument bogus: not a command"},
         {{"--lang", "fr"}, 2, "", "tavirel: --lang fr: expected ja or en (see tavirel --help)"},
         {{"--lang=fr", "info", "C:\\x.bmp"}, 2, "", "--lang fr: expected ja or en"},
@@ -110,6 +112,41 @@ TEST(CommandLineTest, DrivesMapFoldersAndImagesForThisRun) {
     EXPECT_NE(files.imageDrive('A'), nullptr);
     EXPECT_EQ(files.imageDrive('C'), nullptr);
     EXPECT_FALSE(fs::exists(world.program() / "drives" / "c")) << "drives/ is left alone";
+}
+
+// A file manager hands the pictures to open with the program: the window starts and takes them
+// as whole host paths; anything else that is no command stays bad usage.
+TEST(CommandLineTest, PicturesInsteadOfACommandGoToTheWindow) {
+    TempSystem world;
+    const fs::path photo = TempSystem::writeText(world.root() / "写真 1.jpg", "a picture");
+    const fs::path other = TempSystem::writeText(world.root() / "other.png", "another");
+    DriveRouter files(world.files(), world.program().string());
+    const QString photoPath = QString::fromStdString(photo.string());
+    const QString otherPath = QString::fromStdString(other.string());
+    const QString relative = QDir::current().relativeFilePath(otherPath);
+    const CommandLineOutcome opened =
+        handleCommandLine(QStringList{"tavirel", "--lang", "en", photoPath, relative}, files);
+    EXPECT_TRUE(opened.start) << opened.err;
+    EXPECT_TRUE(opened.command.isEmpty());
+    EXPECT_EQ(opened.pictures, (QStringList{photoPath, otherPath}));
+
+    struct Case {
+        QStringList args;
+        const char* err;
+    };
+    const Case refused[] = {
+        {{photoPath, "nosuch.png"},
+         "unexpected argument nosuch.png: not a command or an existing file"},
+        {{QString::fromStdString(world.root().string())}, "not a command or an existing file"},
+        {{"--target", "C:", photoPath}, "--target is for the commands"},
+    };
+    for (const Case& c : refused) {
+        const CommandLineOutcome outcome =
+            handleCommandLine(QStringList{"tavirel"} + c.args, files);
+        EXPECT_FALSE(outcome.start) << c.args.join(' ').toStdString();
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
+    }
 }
 
 TEST(CommandLineTest, AnImageInDrivesThatCannotBeUsedIsNamedAtStart) {
