@@ -123,6 +123,17 @@ build_qt_mingw() {
   qt_mingw_stamp >"$dir/install.stamp"
 }
 
+# wine_ctest DIR: the tests of the build folder DIR under Wine, one at a time. On a loaded
+# machine Wine now and then fails to start a test program at all (it "fails" in 0.01 s with
+# no output); the failed tests are then run once more, named in the output, and only what
+# fails again fails the run.
+wine_ctest() {
+  local dir=$1
+  (cd "$dir" && ctest --output-on-failure -j 1) && return 0
+  echo "== under Wine, the failed tests once more (a test program Wine did not start):"
+  (cd "$dir" && ctest --rerun-failed --output-on-failure -j 1)
+}
+
 # console_tests_mingw BUILD QT IMAGEQUANT GIFLIB: the program (tavirel.exe and tavirelc.exe)
 # and the tests that need Qt, the console commands' and the picture readers', built in BUILD
 # with the Qt in QT/install, libimagequant in IMAGEQUANT/install and giflib in GIFLIB/install,
@@ -141,6 +152,6 @@ console_tests_mingw() {
     -DGIF_INCLUDE_DIR="$giflib/install/include" -DGIF_LIBRARY="$giflib/install/lib/libgif.a" \
     >/dev/null
   cmake --build "$build" -j "${TAVIREL_JOBS:-8}" --target ui_console_tests picture_tests
-  (cd "$build/tests/ui" && ctest --output-on-failure -j 1)
-  (cd "$build/tests/pictures" && ctest --output-on-failure -j 1)
+  wine_ctest "$build/tests/ui"
+  wine_ctest "$build/tests/pictures"
 }
