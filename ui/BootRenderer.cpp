@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTranslator>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -283,26 +284,10 @@ Spread spreadFor(const std::vector<int>& edges) {
     int widest = 0;
     for (std::size_t i = 1; i < edges.size(); ++i)
         widest = std::max(widest, edges[i] - edges[i - 1]);
-    switch (widest) {
-    case 1:
-        return spreadFixed<1>;
-    case 2:
-        return spreadFixed<2>;
-    case 3:
-        return spreadFixed<3>;
-    case 4:
-        return spreadFixed<4>;
-    case 5:
-        return spreadFixed<5>;
-    case 6:
-        return spreadFixed<6>;
-    case 7:
-        return spreadFixed<7>;
-    case 8:
-        return spreadFixed<8>;
-    default:
-        return spreadExactly;
-    }
+    constexpr std::array<Spread, 9> kFixed{nullptr,        spreadFixed<1>, spreadFixed<2>,
+                                           spreadFixed<3>, spreadFixed<4>, spreadFixed<5>,
+                                           spreadFixed<6>, spreadFixed<7>, spreadFixed<8>};
+    return widest >= 1 && widest <= 8 ? kFixed[static_cast<std::size_t>(widest)] : spreadExactly;
 }
 
 // The 32-bit picture that `painter` draws into, and where the widget's origin lies in it,

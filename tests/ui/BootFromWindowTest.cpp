@@ -49,19 +49,6 @@ protected:
         QWidget* w = preview()->childAt(preview()->rect().center());
         return w ? w : preview();
     }
-    // The entries of the menu that a right-click on `w` opens.
-    std::vector<std::pair<std::string, bool>> entriesOf(QWidget* w) {
-        std::vector<std::pair<std::string, bool>> entries;
-        ModalHelper modal;
-        modal.onMenu([&](QMenu* menu) {
-            for (QAction* a : menu->actions())
-                entries.emplace_back(a->text().toStdString(), a->isEnabled());
-            QTest::keyClick(menu, Qt::Key_Escape);
-        });
-        contextMenu(w);
-        EXPECT_TRUE(modal.waitDone());
-        return entries;
-    }
     // A right-click on `w`, and a click on the entry.
     void simulateFrom(QWidget* w) {
         ModalHelper modal;

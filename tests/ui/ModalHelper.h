@@ -10,6 +10,9 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tavirel::test {
 
@@ -86,6 +89,21 @@ inline void clickAction(QMenu* menu, const char* text) {
 inline void contextMenu(QWidget* w, QPoint at = {5, 5}) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
     QCoreApplication::sendEvent(w, &event);
+}
+
+// The entries of the menu that a right-click on `w` opens, as they stand: text and whether
+// they can be chosen. The menu is closed with Esc.
+inline std::vector<std::pair<std::string, bool>> entriesOf(QWidget* w) {
+    std::vector<std::pair<std::string, bool>> entries;
+    ModalHelper modal;
+    modal.onMenu([&](QMenu* menu) {
+        for (QAction* a : menu->actions())
+            entries.emplace_back(a->text().toStdString(), a->isEnabled());
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    contextMenu(w);
+    EXPECT_TRUE(modal.waitDone());
+    return entries;
 }
 
 } // namespace tavirel::test

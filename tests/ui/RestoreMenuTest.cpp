@@ -13,19 +13,6 @@ protected:
         fs::create_directories(c / "LOGOS");
         settings("C:\\LOGOS\\");
     }
-    // The entries of a slot's menu as they stand: text and whether they can be chosen.
-    std::vector<std::pair<std::string, bool>> entriesOf(QWidget* w) {
-        std::vector<std::pair<std::string, bool>> entries;
-        ModalHelper modal;
-        modal.onMenu([&](QMenu* menu) {
-            for (QAction* a : menu->actions())
-                entries.emplace_back(a->text().toStdString(), a->isEnabled());
-            QTest::keyClick(menu, Qt::Key_Escape);
-        });
-        contextMenu(w);
-        EXPECT_TRUE(modal.waitDone());
-        return entries;
-    }
     void choose(QWidget* w, const char* entry) {
         ModalHelper modal;
         modal.onMenu([&](QMenu* menu) { clickAction(menu, entry); });

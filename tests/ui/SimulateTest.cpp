@@ -3,6 +3,7 @@
 // independent reader decodes it, the hardware's colour rules and the clock's pace.
 #include "tests/support/TempSystem.h"
 #include "tests/support/TestPictures.h"
+#include "tests/ui/BootPixels.h"
 #include "tests/ui/GifReading.h"
 
 #include <QProcess>
@@ -69,32 +70,13 @@ protected:
     std::string lastErr;
 };
 
-// The colour the screen shows at output pixel (x, y) of a `size` output for the logo after
-// `step` rotation steps: 6 bits a channel for 8-bit logos, 4 for 4-bit ones.
-QRgb expected(const DecodedLogo& logo, int step, QSize size, int x, int y) {
-    const int P = logo.bitCount == 8 ? 256 : 16, N = logo.clrImportant;
+// How many pixels of an output frame differ from the logo after `step` rotation steps, shown
+// on the largest 4:3 rectangle of the frame's size.
+int wrongPixels(const QImage& shown, const DecodedLogo& logo, int step) {
+    const QSize size = shown.size();
     const int w = std::min(size.width(), size.height() * 4 / 3), h = w * 3 / 4;
     const QRect picture((size.width() - w) / 2, (size.height() - h) / 2, w, h);
-    const auto level = [&](std::uint32_t v) {
-        return static_cast<int>(logo.bitCount == 8 ? (v >> 2) * 255 / 63 : (v >> 4) * 17);
-    };
-    const auto shown = [&](std::uint32_t rgb) {
-        return qRgb(level(rgb >> 16 & 0xFF), level(rgb >> 8 & 0xFF), level(rgb & 0xFF));
-    };
-    if (!picture.contains(x, y)) return shown(logo.palette[0]);
-    const int sx = (x - picture.x()) * logo.width / picture.width();
-    const int sy = (y - picture.y()) * logo.height / picture.height();
-    int index = logo.index[static_cast<std::size_t>(sy * logo.width + sx)];
-    if (N > 0 && N < P - 1 && index >= N) index = N + (index - N + step) % (P - N);
-    return shown(logo.palette[static_cast<std::size_t>(index)]);
-}
-
-int wrongPixels(const QImage& shown, const DecodedLogo& logo, int step) {
-    int wrong = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            wrong += (shown.pixel(x, y) | 0xFF000000) != expected(logo, step, shown.size(), x, y);
-    return wrong;
+    return test::wrongPixels(shown, logo, step, picture);
 }
 
 // Grey letters, and nothing else, on a black screen.
