@@ -2,8 +2,8 @@
 
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
-#include "core/DriveRouter.h"
-#include "core/FileError.h"
+#include "files/DriveRouter.h"
+#include "files/FileError.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 // each listing reads the volume, the folder and the logos' heads anew.
 #include "bench/BenchUtil.h"
 #include "bench/SilentDialogs.h"
-#include "core/DriveRouter.h"
 #include "core/Module1.h"
+#include "files/DriveRouter.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/TempSystem.h"
 #include "ui/Program.h"

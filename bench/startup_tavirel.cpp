@@ -2,7 +2,7 @@
 // paint; it reports its peak memory then and ends.
 #include "bench/FirstPaint.h"
 #include "core/Module1.h"
-#include "core/posix/PosixFileServices.h"
+#include "files/posix/PosixFileServices.h"
 #include "ui/Dialogs.h"
 #include "ui/Program.h"
 #include "ui/frmMAIN.h"

@@ -1,7 +1,7 @@
 #include "bitmap/BmpFile.h"
 
-#include "core/FileServices.h"
 #include "core/LogoFormat.h"
+#include "files/FileServices.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "bitmap/BootTiming.h"
 
 #include "core/BootOptions.h"
-#include "core/Checked.h"
+#include "files/Checked.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,9 +2,9 @@
 
 #include "bitmap/BmpFile.h"
 #include "bitmap/FrameView.h"
-#include "core/Checked.h"
-#include "core/FileServices.h"
 #include "core/Module1.h"
+#include "files/Checked.h"
+#include "files/FileServices.h"
 #include <algorithm>
 
 namespace tavirel {

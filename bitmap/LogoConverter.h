@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Ascii.h"
+#include "files/Ascii.h"
 
 #include <cstdint>
 #include <stdexcept>

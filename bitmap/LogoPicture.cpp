@@ -2,8 +2,8 @@
 
 #include "bitmap/BmpFile.h"
 #include "bitmap/FrameBuilder.h"
-#include "core/FileError.h"
 #include "core/LogoFormat.h"
+#include "files/FileError.h"
 
 #include <algorithm>
 #include <cstring>

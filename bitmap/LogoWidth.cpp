@@ -1,8 +1,8 @@
 #include "bitmap/LogoWidth.h"
 
 #include "bitmap/BmpFile.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 
 namespace tavirel {
 

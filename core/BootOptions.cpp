@@ -1,11 +1,11 @@
 #include "core/BootOptions.h"
 
 #include "core/AppInfo.h"
-#include "core/Ascii.h"
-#include "core/FileServices.h"
 #include "core/MainWindowPort.h"
 #include "core/Module1.h"
-#include "core/Wording.h"
+#include "files/Ascii.h"
+#include "files/FileServices.h"
+#include "files/Wording.h"
 
 namespace tavirel {
 

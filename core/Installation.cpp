@@ -1,10 +1,10 @@
 #include "core/Installation.h"
 
-#include "core/Ascii.h"
-#include "core/DosPath.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
 #include "core/Module1.h"
+#include "files/Ascii.h"
+#include "files/DosPath.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 
 #include <algorithm>
 #include <map>

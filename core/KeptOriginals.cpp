@@ -1,9 +1,9 @@
 #include "core/KeptOriginals.h"
 
-#include "core/Ascii.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
 #include "core/LogoFiles.h"
+#include "files/Ascii.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 
 #include <vector>
 

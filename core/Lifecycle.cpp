@@ -1,8 +1,6 @@
 #include "core/Lifecycle.h"
 
 #include "core/BootOptions.h"
-#include "core/Checked.h"
-#include "core/FileServices.h"
 #include "core/FormState.h"
 #include "core/FrameFiles.h"
 #include "core/Installation.h"
@@ -11,7 +9,9 @@
 #include "core/MainWindowPort.h"
 #include "core/Module1.h"
 #include "core/Settings.h"
-#include "core/Wording.h"
+#include "files/Checked.h"
+#include "files/FileServices.h"
+#include "files/Wording.h"
 
 namespace tavirel {
 

@@ -1,12 +1,12 @@
 #include "core/LogoFiles.h"
 
-#include "core/Checked.h"
-#include "core/FileServices.h"
 #include "core/FormState.h"
 #include "core/Installation.h"
 #include "core/KeptOriginals.h"
 #include "core/MainWindowPort.h"
-#include "core/Wording.h"
+#include "files/Checked.h"
+#include "files/FileServices.h"
+#include "files/Wording.h"
 
 namespace tavirel {
 

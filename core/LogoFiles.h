@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/FileError.h"
 #include "core/Module1.h"
-#include "core/Wording.h"
+#include "files/FileError.h"
+#include "files/Wording.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Checked.h"
+#include "files/Checked.h"
 
 #include <cstdint>
 

@@ -25,7 +25,7 @@ public:
     // The caption of the hidden label that holds slot i's assignment.
     virtual void SetAssignment(int slot, const std::string& path) = 0;
     virtual std::string Assignment(int slot) const = 0;
-    // A text the core composes (marked TAVIREL_TEXT, core/Wording.h) in the user's language;
+    // A text the core composes (marked TAVIREL_TEXT, files/Wording.h) in the user's language;
     // a window that does not translate shows the Japanese text itself.
     virtual std::string translate(const char* japanese) const { return japanese; }
     // Where no Windows 95 disk was found: asks the user for one (a folder or a disk image) and

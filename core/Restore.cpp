@@ -1,13 +1,13 @@
 #include "core/Restore.h"
 
-#include "core/Checked.h"
-#include "core/FileServices.h"
 #include "core/Installation.h"
 #include "core/KeptOriginals.h"
 #include "core/LogoFiles.h"
 #include "core/MainWindowPort.h"
 #include "core/Module1.h"
 #include "core/Settings.h"
+#include "files/Checked.h"
+#include "files/FileServices.h"
 
 namespace tavirel {
 

@@ -1,11 +1,11 @@
 #include "core/Settings.h"
 
-#include "core/Ascii.h"
-#include "core/DosPath.h"
-#include "core/FileServices.h"
 #include "core/MainWindowPort.h"
 #include "core/Module1.h"
-#include "core/Wording.h"
+#include "files/Ascii.h"
+#include "files/DosPath.h"
+#include "files/FileServices.h"
+#include "files/Wording.h"
 
 #include <array>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FileError.h"
+#include "files/FileError.h"
 
 #include <optional>
 #include <string>

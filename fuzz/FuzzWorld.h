@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FileServices.h"
-#include "core/posix/PosixFileServices.h"
+#include "files/FileServices.h"
+#include "files/posix/PosixFileServices.h"
 
 #include <cstdlib>
 #include <filesystem>

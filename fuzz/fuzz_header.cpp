@@ -3,7 +3,7 @@
 // the headers ask for, which is never less than the headers themselves.
 #include "bitmap/BitmapExtent.h"
 #include "bitmap/BmpFile.h"
-#include "core/Checked.h"
+#include "files/Checked.h"
 #include "fuzz/FuzzWorld.h"
 
 #include <cstring>

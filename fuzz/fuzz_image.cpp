@@ -2,9 +2,9 @@
 // refuses; the engine reads what it finds (folders, heads, whole files) and makes one change,
 // and every failure is a FileError. A change that went through leaves a volume that still
 // parses and holds what was written, and nothing outside the volume's window is touched.
-#include "core/FileError.h"
-#include "core/fat/FatVolume.h"
-#include "core/image/ImageProbe.h"
+#include "files/FileError.h"
+#include "files/fat/FatVolume.h"
+#include "files/image/ImageProbe.h"
 #include "fuzz/FuzzWorld.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // Arbitrary texts as DOS paths: whatever the text, the host path lies inside the root of the
 // drive it names, or resolving it is a failure with a code.
-#include "core/DosPath.h"
-#include "core/FileError.h"
+#include "files/DosPath.h"
+#include "files/FileError.h"
 #include "fuzz/FuzzWorld.h"
 
 using namespace tavirel;

@@ -1,7 +1,7 @@
 #include "pictures/DrivePictures.h"
 
-#include "core/FileError.h"
-#include "core/FileServices.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 #include "pictures/PictureReader.h"
 
 #include <QIODevice>

@@ -1,6 +1,6 @@
 #include "pictures/PictureImport.h"
 
-#include "core/FileError.h"
+#include "files/FileError.h"
 #include "pictures/PictureReader.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "pictures/PictureReader.h"
 
-#include "core/FileError.h"
+#include "files/FileError.h"
 #include "pictures/DecodeWarnings.h"
 #include "pictures/WholePicture.h"
 

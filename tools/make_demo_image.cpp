@@ -1,8 +1,8 @@
 // Fills a FAT disk image (made by mkfs.vfat) with the files of a folder, through the program's
 // own FAT engine: the demo image needs no other program.
-#include "core/DosPath.h"
-#include "core/DriveRouter.h"
-#include "core/FileError.h"
+#include "files/DosPath.h"
+#include "files/DriveRouter.h"
+#include "files/FileError.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -4,10 +4,10 @@
 
 #include "bitmap/BmpFile.h"
 #include "core/AppInfo.h"
-#include "core/Checked.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
 #include "core/Lifecycle.h"
+#include "files/Checked.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 #include "ui/Dialogs.h"
 #include "ui/Pictures.h"
 #include "ui/PreviewImages.h"

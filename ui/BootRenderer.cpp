@@ -2,7 +2,7 @@
 
 #include "bitmap/ScreenColours.h"
 #include "bitmap/ScreenShape.h"
-#include "core/FileError.h"
+#include "files/FileError.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -1,9 +1,9 @@
 #include "ui/ConvertDialog.h"
 
-#include "core/FileError.h"
-#include "core/FileServices.h"
 #include "core/KeptOriginals.h"
 #include "core/LogoFiles.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 #include "pictures/PictureImport.h"
 #include "ui/Dialogs.h"
 #include "ui/Pictures.h"

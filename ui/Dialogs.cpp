@@ -1,6 +1,6 @@
 #include "ui/Dialogs.h"
 
-#include "core/FileError.h"
+#include "files/FileError.h"
 #include "ui/WindowsDiskDialog.h"
 
 #include <QCloseEvent>
@@ -90,7 +90,7 @@ std::string errorText(const FileError& error) {
 }
 
 std::string withCause(std::string text, const FileError& error) {
-    // The core writes its causes in the context "core" (core/Wording.h).
+    // The core writes its causes in the context "core" (files/Wording.h).
     const std::string cause = error.causeText([](const char* japanese) {
         return QCoreApplication::translate("core", japanese).toStdString();
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FileServices.h"
+#include "files/FileServices.h"
 
 #include <string>
 #include <vector>

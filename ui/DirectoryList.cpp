@@ -1,8 +1,8 @@
 #include "ui/DirectoryList.h"
 
-#include "core/DosPath.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
+#include "files/DosPath.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 #include "ui/FolderIcons.h"
 #include "ui/Pictures.h"
 

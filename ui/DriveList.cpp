@@ -1,7 +1,7 @@
 #include "ui/DriveList.h"
 
-#include "core/Ascii.h"
-#include "core/FileServices.h"
+#include "files/Ascii.h"
+#include "files/FileServices.h"
 #include "ui/Pictures.h"
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "ui/FramePictures.h"
 
-#include "core/FileError.h"
-#include "core/FileServices.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 #include "ui/Pictures.h"
 
 #include <QList>

@@ -2,9 +2,9 @@
 #include "ui/PictureImporter.h"
 
 #include "core/AppInfo.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
 #include "core/Lifecycle.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 #include "pictures/PictureImport.h"
 #include "ui/Browser.h"
 #include "ui/ConvertDialog.h"

@@ -1,13 +1,13 @@
 // The three screen slots and their menus.
 #include "ui/ScreenSlots.h"
 
-#include "core/FileError.h"
-#include "core/FileServices.h"
 #include "core/Lifecycle.h"
 #include "core/LogoFiles.h"
 #include "core/MainWindowPort.h"
 #include "core/Restore.h"
 #include "core/Settings.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 #include "ui/BootSimulation.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageControl.h"

@@ -1,9 +1,9 @@
 #include "ui/WindowsDiskQuestion.h"
 
 #include "core/AppInfo.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
 #include "core/Installation.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 #include "ui/Browser.h"
 #include "ui/Dialogs.h"
 

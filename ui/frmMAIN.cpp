@@ -3,8 +3,8 @@
 #include "ui/frmMAIN.h"
 
 #include "core/AppInfo.h"
-#include "core/FileError.h"
 #include "core/LogoFormat.h"
+#include "files/FileError.h"
 #include "ui/AppIcon.h"
 #include "ui/Centre.h"
 #include "ui/CountScrollBar.h"

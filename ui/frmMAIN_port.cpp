@@ -51,7 +51,7 @@ std::string frmMAIN::Assignment(int slot) const {
     return screenSlots_.Assignment(slot);
 }
 
-// The core marks its texts in the context "core" (core/Wording.h).
+// The core marks its texts in the context "core" (files/Wording.h).
 std::string frmMAIN::translate(const char* japanese) const {
     return QCoreApplication::translate("core", japanese).toStdString();
 }

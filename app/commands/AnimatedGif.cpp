@@ -1,6 +1,6 @@
 #include "app/commands/AnimatedGif.h"
 
-#include "core/FileError.h"
+#include "files/FileError.h"
 
 #include <gif_lib.h>
 

@@ -1,9 +1,9 @@
 #include "app/commands/CommandSupport.h"
 
-#include "core/Ascii.h"
-#include "core/DosPath.h"
-#include "core/DriveRouter.h"
-#include "core/FileError.h"
+#include "files/Ascii.h"
+#include "files/DosPath.h"
+#include "files/DriveRouter.h"
+#include "files/FileError.h"
 
 #include "ui/Language.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DriveRouter.h"
+#include "files/DriveRouter.h"
 
 #include <QCommandLineParser>
 #include <QString>

@@ -3,10 +3,10 @@
 #include "app/commands/Commands.h"
 #include "app/commands/Session.h"
 #include "bitmap/LogoConverter.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
 #include "core/KeptOriginals.h"
 #include "core/LogoFiles.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 #include "pictures/PictureImport.h"
 
 #include <QGuiApplication>

@@ -8,9 +8,9 @@
 #include "bitmap/BmpFile.h"
 #include "bitmap/FrameBuilder.h"
 #include "bitmap/ScreenShape.h"
-#include "core/DosPath.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
+#include "files/DosPath.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 
 #include <QGuiApplication>
 #include <QImage>

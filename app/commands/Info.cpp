@@ -4,7 +4,7 @@
 #include "app/commands/LogoFacts.h"
 #include "app/commands/Session.h"
 #include "bitmap/BmpFile.h"
-#include "core/FileError.h"
+#include "files/FileError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,10 +3,10 @@
 #include "app/commands/Commands.h"
 #include "app/commands/LogoFacts.h"
 #include "app/commands/Session.h"
-#include "core/Checked.h"
-#include "core/FileError.h"
 #include "core/LogoFiles.h"
 #include "core/Settings.h"
+#include "files/Checked.h"
+#include "files/FileError.h"
 
 #include <array>
 #include <cstdio>

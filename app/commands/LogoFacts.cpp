@@ -1,9 +1,9 @@
 #include "app/commands/LogoFacts.h"
 
 #include "bitmap/BmpFile.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
 #include "core/LogoFormat.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 
 namespace tavirel {
 

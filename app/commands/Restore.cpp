@@ -3,9 +3,9 @@
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "app/commands/Session.h"
-#include "core/FileError.h"
 #include "core/LogoFiles.h"
 #include "core/Settings.h"
+#include "files/FileError.h"
 
 #include <array>
 

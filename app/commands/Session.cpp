@@ -1,12 +1,12 @@
 #include "app/commands/Session.h"
 
 #include "app/commands/CommandSupport.h"
-#include "core/Checked.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
 #include "core/LogoFiles.h"
 #include "core/LogoFormat.h"
 #include "core/Settings.h"
+#include "files/Checked.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 
 #include <cstdio>
 

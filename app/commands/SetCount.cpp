@@ -4,8 +4,8 @@
 #include "app/commands/LogoFacts.h"
 #include "app/commands/Session.h"
 #include "bitmap/BmpFile.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 
 namespace tavirel {
 

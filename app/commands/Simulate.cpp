@@ -7,9 +7,9 @@
 #include "app/commands/Session.h"
 #include "bitmap/BootSequence.h"
 #include "bitmap/BootTiming.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
 #include "core/LogoFiles.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 #include "ui/BootRenderer.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // Qt reads each kind of picture the converter takes (PNG and BMP are built into Qt, JPEG and
 // GIF need their plugins in imageformats/), and the converter turns each into a logo.
 // `tavirel-picture-check DIR` writes the pictures into DIR and says what became of each.
-#include "core/FileError.h"
+#include "files/FileError.h"
 #include "pictures/PictureImport.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "bitmap/BmpFile.h"
-#include "core/FileError.h"
+#include "files/FileError.h"
 #include "tests/support/ErrorCode.h"
 #include "tests/support/TempSystem.h"
 #include "tests/support/TempSystemTest.h"

@@ -3,11 +3,11 @@
 // existed before is byte for byte what it was or wholly its new content, never a mix.
 #include "bitmap/BmpFile.h"
 #include "bitmap/FrameBuilder.h"
-#include "core/FileError.h"
 #include "core/Lifecycle.h"
 #include "core/LogoFiles.h"
 #include "core/Module1.h"
 #include "core/Settings.h"
+#include "files/FileError.h"
 #include "tests/support/ErrorCode.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/NoFrameView.h"

@@ -1,7 +1,7 @@
-#include "core/FileError.h"
 #include "core/FormState.h"
 #include "core/Module1.h"
 #include "core/Settings.h"
+#include "files/FileError.h"
 #include "tests/support/ErrorCode.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/TempSystem.h"
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
-#include "core/DriveRouter.h"
+#include "files/DriveRouter.h"
 #include "tests/support/DiskImages.h"
 
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include "core/Lifecycle.h"
 #include "core/Module1.h"
 #ifndef _WIN32
-#include "core/DriveRouter.h"
+#include "files/DriveRouter.h"
 #include "tests/support/DiskImages.h"
 #endif
 #include "tests/support/FakeWindow.h"

@@ -1,11 +1,11 @@
 #include "core/LogoFiles.h"
-#include "core/FileError.h"
+#include "files/FileError.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/TempSystem.h"
 #include "tests/support/TempSystemTest.h"
 
 #ifndef _WIN32
-#include "core/DriveRouter.h"
+#include "files/DriveRouter.h"
 #include "tests/support/DiskImages.h"
 #endif
 

@@ -2,9 +2,9 @@
 // operation that opens, makes, replaces, changes or removes a file, and nothing outside the
 // drive changes; a link that stays inside is followed. Every case runs twice: with the kernel's
 // openat2, and with the checked walk that kernels without it get.
-#include "core/FileError.h"
 #include "core/Settings.h"
-#include "core/posix/DriveRoot.h"
+#include "files/FileError.h"
+#include "files/posix/DriveRoot.h"
 #include "tests/support/ErrorCode.h"
 #include "tests/support/TempSystem.h"
 

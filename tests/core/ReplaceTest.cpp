@@ -1,10 +1,10 @@
 // Replacing a file keeps what the user set on it, for root and for a normal user alike, and
 // the drive table is read afresh when the user points a drive elsewhere.
-#include "core/FileError.h"
 #include "core/LogoFiles.h"
 #include "core/Module1.h"
 #include "core/Settings.h"
-#include "core/posix/ReplaceFile.h"
+#include "files/FileError.h"
+#include "files/posix/ReplaceFile.h"
 #include "tests/support/TempSystem.h"
 
 #include <functional>

@@ -8,7 +8,7 @@
 #include "tests/support/TempSystemTest.h"
 
 #ifndef _WIN32
-#include "core/DriveRouter.h"
+#include "files/DriveRouter.h"
 #include "tests/support/DiskImages.h"
 #endif
 

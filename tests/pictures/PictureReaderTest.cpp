@@ -3,7 +3,7 @@
 // above Qt's own limit are read scaled down.
 #include "app/commands/AnimatedGif.h"
 #include "bitmap/BitmapWriter.h"
-#include "core/FileError.h"
+#include "files/FileError.h"
 #include "pictures/DecodeWarnings.h"
 #include "pictures/DrivePictures.h"
 #include "pictures/PictureImport.h"

@@ -1,6 +1,6 @@
 #include "tests/support/ErrorCode.h"
 
-#include "core/FileError.h"
+#include "files/FileError.h"
 
 namespace tavirel::test {
 

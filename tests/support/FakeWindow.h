@@ -1,12 +1,12 @@
 #pragma once
 
 #include "bitmap/BmpFile.h"
-#include "core/DosPath.h"
-#include "core/FileError.h"
-#include "core/FileServices.h"
 #include "core/FormState.h"
 #include "core/Lifecycle.h"
 #include "core/MainWindowPort.h"
+#include "files/DosPath.h"
+#include "files/FileError.h"
+#include "files/FileServices.h"
 
 #include <array>
 #include <string>

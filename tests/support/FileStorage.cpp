@@ -1,6 +1,6 @@
 #include "tests/support/FileStorage.h"
 
-#include "core/FileError.h"
+#include "files/FileError.h"
 
 namespace tavirel::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/fat/Storage.h"
+#include "files/fat/Storage.h"
 
 #include <filesystem>
 #include <fstream>

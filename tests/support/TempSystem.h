@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bitmap/BitmapWriter.h"
-#include "core/SystemFileServices.h"
-#include "core/posix/PosixFileServices.h"
+#include "files/SystemFileServices.h"
+#include "files/posix/PosixFileServices.h"
 
 #include <cstdint>
 #include <filesystem>

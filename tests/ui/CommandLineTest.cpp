@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
-#include "core/DriveRouter.h"
-#include "core/FileError.h"
+#include "files/DriveRouter.h"
+#include "files/FileError.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/TempSystem.h"
 

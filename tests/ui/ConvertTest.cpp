@@ -1,6 +1,6 @@
 // Logos from pictures in the window: drops on the file list and the preview, the file list's
 // menu, the dialog's choices, names that exist, and pictures that are not pictures.
-#include "core/FileError.h"
+#include "files/FileError.h"
 #include "pictures/PictureImport.h"
 #include "tests/support/TestPictures.h"
 #include "tests/ui/ModalHelper.h"

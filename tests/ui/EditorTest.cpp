@@ -1,4 +1,4 @@
-#include "core/FileServices.h"
+#include "files/FileServices.h"
 #include "tests/ui/RaiseRecorder.h"
 #include "tests/ui/UiFixture.h"
 #include "tools/SampleLogos.h"

@@ -1,4 +1,4 @@
-#include "core/DriveRouter.h"
+#include "files/DriveRouter.h"
 #include "tests/support/DiskImages.h"
 #include "tests/ui/UiFixture.h"
 

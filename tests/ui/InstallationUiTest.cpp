@@ -1,8 +1,8 @@
 // The one installation a run changes, in the real window: the Windows 95 disk it asks for, the
 // drive it keeps where several hold a start logo, a disk image left alone until a change, and
 // every change the user asks for run as one change of the file services.
-#include "core/DriveRouter.h"
 #include "core/LogoFiles.h"
+#include "files/DriveRouter.h"
 #include "tests/support/ChangeRecorder.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/TestPictures.h"

@@ -2,7 +2,7 @@
 // file list, the count's scroll bar keys, a refused file, an empty image in front, the
 // progress bar, the read-only question, a folder that vanished, the lists' labels and order,
 // and failures nobody planned for.
-#include "core/FileError.h"
+#include "files/FileError.h"
 #include "tests/support/ForwardingFiles.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/DirectoryList.h"

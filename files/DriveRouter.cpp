@@ -1,0 +1,333 @@
+#include "files/DriveRouter.h"
+
+#include "files/Ascii.h"
+#include "files/FileError.h"
+#include "files/TextLines.h"
+#include "files/Wording.h"
+
+#include <algorithm>
+
+#ifdef _WIN32
+#include "files/win32/Win32ImageHost.h"
+#else
+#include "files/posix/PosixImageHost.h"
+#endif
+
+namespace tavirel {
+
+namespace {
+
+std::unique_ptr<ImageHost> systemImages(SystemFileServices& host,
+                                        [[maybe_unused]] const std::string& programHostDir) {
+#ifdef _WIN32
+    return std::make_unique<Win32ImageHost>(host);
+#else
+    return std::make_unique<PosixImageHost>(host, programHostDir + "/drives");
+#endif
+}
+
+} // namespace
+
+std::string defaultProgramFolder() {
+#ifdef _WIN32
+    return Win32FileServices::executableDirectory();
+#else
+    return posix::programFolder();
+#endif
+}
+
+DriveRouter::DriveRouter(FileServices& host, ImageHost& images)
+    : host_(host), imageHost_(images), current_(host.ProgramDirectory().front()) {}
+
+DriveRouter::DriveRouter(SystemFileServices& host, std::string programHostDir)
+    : ownImageHost_(systemImages(host, programHostDir)), host_(host), imageHost_(*ownImageHost_),
+      current_(host.ProgramDirectory().front()) {}
+
+DriveRouter::~DriveRouter() = default;
+
+std::unique_ptr<ImageDrive> DriveRouter::makeDrive(const std::string& image) {
+    return std::make_unique<ImageDrive>(image, imageHost_, changeDepth_);
+}
+
+void DriveRouter::mapDrive(char letter, const std::string& hostPath) {
+    letter = upperAscii(letter);
+    // The program's folder keeps its settings and frame files: behind another disk they would
+    // be looked for, and written, on that disk.
+    const std::string programDir = host_.ProgramDirectory();
+    if (!programDir.empty() && programDir.front() == letter)
+        throw FileError(ErrCode::DeviceUnavailable, hostPath,
+                        TAVIREL_TEXT("core", "%1: は Tavirel のフォルダー %2 のドライブなので、"
+                                             "別のドライブ文字にしてください。"),
+                        {std::string{letter}, programDir});
+    int error = 0;
+    switch (imageHost_.kindOf(hostPath, error)) {
+    case ImageHost::Kind::Missing:
+        throw FileError(error, hostPath,
+                        TAVIREL_TEXT("core", "%1: そのようなフォルダーもファイルもありません。"),
+                        {hostPath});
+    case ImageHost::Kind::Folder:
+        imageHost_.mapFolder(letter, imageHost_.canonical(hostPath));
+        mappedFolders_[letter] = true;
+        mappedImages_.erase(letter);
+        images_.erase(letter);
+        return;
+    case ImageHost::Kind::Other:
+        throw FileError(ErrCode::DeviceUnavailable, hostPath,
+                        TAVIREL_TEXT("core", "%1: フォルダーでもディスクイメージのファイルでも"
+                                             "ありません。"),
+                        {hostPath});
+    case ImageHost::Kind::File:
+        break;
+    }
+    const std::string real = imageHost_.canonical(hostPath);
+    images_[letter] = makeDrive(real);
+    mappedImages_[letter] = real;
+    mappedFolders_.erase(letter);
+}
+
+ImageDrive* DriveRouter::imageDrive(char letter) {
+    if (mappedFolders_.count(letter)) return nullptr;
+    if (mappedImages_.count(letter)) return images_[letter].get();
+    // The drives/ entry is looked at on every call (the user may relink it), but only a new
+    // file is probed again.
+    const ImageHost::DriveImage entry = imageHost_.imageEntry(letter);
+    if (entry.path.empty()) {
+        images_.erase(letter);
+        seenImages_.erase(letter);
+        return nullptr;
+    }
+    auto& known = images_[letter];
+    const auto same = seenImages_.find(letter);
+    if (known && same != seenImages_.end() && same->second.first == entry.device &&
+        same->second.second == entry.file)
+        return known.get();
+    known.reset();
+    seenImages_.erase(letter);
+    known = makeDrive(entry.path);
+    seenImages_[letter] = {entry.device, entry.file};
+    return known.get();
+}
+
+std::vector<std::string>
+DriveRouter::unusableImages(const std::function<std::string(const char*)>& translate) {
+    std::vector<std::string> problems;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        try {
+            imageDrive(letter);
+        } catch (const FileError& e) {
+            const std::string cause = translate ? e.causeText(translate) : e.causeText();
+            problems.push_back(std::string{letter, ':', ' '} + (cause.empty() ? e.what() : cause));
+        }
+    }
+    return problems;
+}
+
+void DriveRouter::beginChange() {
+    ++changeDepth_;
+    host_.beginChange();
+}
+
+void DriveRouter::endChange() {
+    host_.endChange();
+    if (changeDepth_ == 0 || --changeDepth_ > 0) return;
+    for (auto& [letter, drive] : images_)
+        if (drive) drive->endChange();
+}
+
+DosPath DriveRouter::full(const std::string& text) const {
+    return current_.full(text);
+}
+
+std::string DriveRouter::readWhole(const DosPath& path) {
+    if (ImageDrive* image = imageDrive(path.drive)) return image->readAll(path);
+    const auto file = host_.OpenForRead(path.text());
+    std::string data(static_cast<std::size_t>(file->size()), '\0');
+    file->readAt(0, data.data(), data.size());
+    return data;
+}
+
+std::string DriveRouter::ProgramDirectory() {
+    return host_.ProgramDirectory();
+}
+
+void DriveRouter::MakeCurrent(const std::string& dir) {
+    const DosPath path = full(dir);
+    if (!IsDirectory(path.text())) throw FileError(ErrCode::PathNotFound, dir);
+    current_.makeCurrent(path);
+}
+
+std::string DriveRouter::CurrentDirectory(char drive) {
+    return current_.of(drive);
+}
+
+std::vector<std::string> DriveRouter::Dir(const std::string& pattern) {
+    const DosPath path = full(pattern);
+    if (ImageDrive* image = imageDrive(path.drive)) return image->dir(path);
+    return host_.Dir(path.text());
+}
+
+std::vector<FileHead> DriveRouter::listHeads(const std::string& dir, const std::string& pattern,
+                                             std::size_t headBytes, const std::string& skipPrefix,
+                                             const HeadFilter& wanted) {
+    const DosPath p = full(dir);
+    if (ImageDrive* image = imageDrive(p.drive))
+        return image->listHeads(p, pattern, headBytes, skipPrefix, wanted);
+    return host_.listHeads(withBackslash(p.text()), pattern, headBytes, skipPrefix, wanted);
+}
+
+void DriveRouter::FileCopy(const std::string& source, const std::string& target, CopyMode mode) {
+    const DosPath from = full(source);
+    const DosPath to = full(target);
+    ImageDrive* fromImage = imageDrive(from.drive);
+    ImageDrive* toImage = imageDrive(to.drive);
+    if (!fromImage && !toImage) return host_.FileCopy(from.text(), to.text(), mode);
+    if (toImage) {
+        // The target is held from the read of the source on, so that nothing comes between
+        // (a copy inside one image is one use of it).
+        const ImageDrive::Hold hold(*toImage, true);
+        const std::string data = readWhole(from);
+        if (mode == CopyMode::NoReplace && toImage->isFile(to))
+            throw FileError(ErrCode::FileExists, to.text());
+        return toImage->replace(to, data);
+    }
+    imageHost_.writeFile(to.text(), readWhole(from), mode);
+}
+
+void DriveRouter::Kill(const std::string& path) {
+    const DosPath p = full(path);
+    if (ImageDrive* image = imageDrive(p.drive)) return image->kill(p);
+    host_.Kill(p.text());
+}
+
+unsigned DriveRouter::GetAttr(const std::string& path) {
+    const DosPath p = full(path);
+    if (ImageDrive* image = imageDrive(p.drive)) return image->getAttr(p);
+    return host_.GetAttr(p.text());
+}
+
+void DriveRouter::SetAttrNormal(const std::string& path) {
+    const DosPath p = full(path);
+    if (ImageDrive* image = imageDrive(p.drive)) return image->setAttrNormal(p);
+    host_.SetAttrNormal(p.text());
+}
+
+std::unique_ptr<BinaryFile> DriveRouter::OpenForRead(const std::string& path) {
+    const DosPath p = full(path);
+    if (ImageDrive* image = imageDrive(p.drive)) return image->openForRead(p);
+    return host_.OpenForRead(p.text());
+}
+
+std::unique_ptr<BinaryFile> DriveRouter::OpenForWrite(const std::string& path) {
+    const DosPath p = full(path);
+    if (ImageDrive* image = imageDrive(p.drive)) return image->openForWrite(p);
+    return host_.OpenForWrite(p.text());
+}
+
+std::vector<std::string> DriveRouter::ReadTextLines(const std::string& path) {
+    const DosPath p = full(path);
+    if (ImageDrive* image = imageDrive(p.drive)) return splitLines(image->readAll(p));
+    return host_.ReadTextLines(p.text());
+}
+
+void DriveRouter::WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+    const DosPath p = full(path);
+    ImageDrive* image = imageDrive(p.drive);
+    if (!image) return host_.WriteTextLines(p.text(), lines);
+    std::string data;
+    for (const std::string& line : lines) data += line + "\r\n";
+    image->replace(p, data);
+}
+
+void DriveRouter::writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const DosPath p = full(path);
+    ImageDrive* image = imageDrive(p.drive);
+    if (!image) return host_.writeWholeFile(p.text(), bytes);
+    image->replace(p, std::string(bytes.begin(), bytes.end()));
+}
+
+void DriveRouter::CloseAll() {
+    host_.CloseAll();
+}
+
+std::size_t DriveRouter::GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) {
+    return host_.GetWindowsDirectoryA(buffer, bufferChars);
+}
+
+std::int32_t DriveRouter::FindFirstFileA(const std::string& path) {
+    try {
+        const DosPath p = full(path);
+        if (ImageDrive* image = imageDrive(p.drive)) return image->isFile(p) ? 1 : -1;
+        return host_.FindFirstFileA(p.text());
+    } catch (const FileError&) {
+        return -1;
+    }
+}
+
+std::vector<DriveInfo> DriveRouter::Drives() {
+    std::vector<DriveInfo> drives;
+    for (DriveInfo d : host_.Drives()) {
+        if (mappedImages_.count(d.letter)) continue;
+        try {
+            if (ImageDrive* image = imageDrive(d.letter)) {
+                d.ready = true;
+                d.label = image->label();
+                d.target = image->imageHost();
+            }
+        } catch (const FileError&) {
+            d.ready = false; // an image that cannot be used is a drive that is not ready
+            d.label.clear();
+        }
+        drives.push_back(std::move(d));
+    }
+    // A drive mapped to an image shows the label of its volume, its file beside it.
+    for (const auto& [letter, image] : mappedImages_) {
+        DriveInfo d{letter, image, true, {}};
+        try {
+            d.label = images_[letter]->label();
+        } catch (const FileError&) {
+            d.ready = false;
+        }
+        drives.push_back(std::move(d));
+    }
+    std::sort(drives.begin(), drives.end(),
+              [](const DriveInfo& a, const DriveInfo& b) { return a.letter < b.letter; });
+    return drives;
+}
+
+std::vector<std::string> DriveRouter::SubDirectories(const std::string& dir) {
+    const DosPath p = full(dir);
+    if (ImageDrive* image = imageDrive(p.drive)) return image->subDirectories(p);
+    return host_.SubDirectories(p.text());
+}
+
+bool DriveRouter::IsDirectory(const std::string& path) {
+    try {
+        const DosPath p = full(path);
+        if (ImageDrive* image = imageDrive(p.drive)) return image->isDirectory(p);
+        return host_.IsDirectory(p.text());
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+bool DriveRouter::isDiskImage(char drive) {
+    drive = upperAscii(drive);
+    try {
+        return imageDrive(drive) != nullptr;
+    } catch (const FileError&) {
+        return true; // an image that cannot be used now is an image all the same
+    }
+}
+
+// The router keeps the current drive and directories, so it completes every path itself.
+std::string DriveRouter::FullPath(const std::string& path) {
+    return full(path).text();
+}
+
+std::string DriveRouter::hostPath(const std::string& path) {
+    const DosPath p = full(path);
+    if (imageDrive(p.drive)) return {};
+    return host_.hostPath(p.text());
+}
+
+} // namespace tavirel

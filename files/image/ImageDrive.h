@@ -1,0 +1,117 @@
+#pragma once
+
+#include "files/DosPath.h"
+#include "files/FileServices.h"
+#include "files/fat/FatVolume.h"
+#include "files/image/ImageHost.h"
+#include "files/image/ImageProbe.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavirel {
+
+// One drive that is a FAT volume inside a disk image, served by our own FAT engine. Paths are
+// parsed DOS paths on this drive. The rules Windows keeps about attributes are kept here:
+// read-only files are not replaced (75), hidden and system ones are not listed, replaced or
+// deleted.
+//
+// Every use of the image holds a lock on it: inside a change (the router's beginChange and
+// endChange) an exclusive one, taken at the first use and kept until the change ends; outside
+// a change a shared one for a read and an exclusive one for a write, for that one use. A lock
+// another program holds refuses the use (70: the disk is in use by another program).
+//
+// What was read (the folders, the FAT) is kept from one use to the next and dropped when the
+// image's size or modification time has changed, or when it was written so recently that its
+// time cannot tell a later write from this one.
+class ImageDrive {
+public:
+    // `changeDepth`: how deep the router is in changes (0: in none). The image is probed at
+    // once; one that cannot be used throws a FileError whose cause says why.
+    ImageDrive(std::string imageHost, ImageHost& host, const int& changeDepth);
+    ~ImageDrive();
+    ImageDrive(const ImageDrive&) = delete;
+    ImageDrive& operator=(const ImageDrive&) = delete;
+
+    const std::string& imageHost() const { return imageHost_; }
+    const ImageVolume& volume() const { return where_; }
+    // How often the volume was read afresh, and how many folders were read, so far.
+    int volumeLoads() const { return volumeLoads_; }
+    int folderReads() const;
+
+    std::vector<std::string> dir(const DosPath& pattern);
+    std::vector<FileHead> listHeads(const DosPath& dir, const std::string& pattern,
+                                    std::size_t headBytes, const std::string& skipPrefix,
+                                    const HeadFilter& wanted);
+    std::string readAll(const DosPath& path);
+    std::unique_ptr<BinaryFile> openForRead(const DosPath& path);
+    std::unique_ptr<BinaryFile> openForWrite(const DosPath& path);
+    // Replaces or creates the file whole (FatVolume::replace); the old file stays whole until
+    // the new one has taken its place.
+    void replace(const DosPath& path, const std::string& data);
+    void kill(const DosPath& path);
+    // Makes a folder, as a tool that fills an image needs (the program itself makes none).
+    void makeFolder(const DosPath& path);
+    unsigned getAttr(const DosPath& path);
+    void setAttrNormal(const DosPath& path);
+    bool isFile(const DosPath& path);
+    bool isDirectory(const DosPath& path);
+    std::vector<std::string> subDirectories(const DosPath& path);
+    // The volume label, as its bytes; empty for none.
+    std::string label();
+
+    // Holds the image for a few uses that belong together (a copy inside it), with the lock a
+    // write needs where `write` says so.
+    class Hold {
+    public:
+        Hold(ImageDrive& drive, bool write);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        fat::FatVolume& volume() { return *drive_.fat_; }
+
+    private:
+        ImageDrive& drive_;
+    };
+
+    // The outermost change ends: the lock taken in it is let go.
+    void endChange();
+
+    // What a file read through openForRead stands on: it is read again only while it is the
+    // same file.
+    struct Snapshot {
+        std::uint32_t firstCluster = 0;
+        std::uint32_t size = 0;
+    };
+    std::string readRange(const DosPath& path, const Snapshot& snapshot, std::uint64_t offset,
+                          std::size_t n);
+    void patch(const DosPath& path, const Snapshot& snapshot, std::uint64_t offset,
+               const void* data, std::size_t n);
+
+private:
+    void acquire(bool write);
+    void release();
+    void refresh();
+    void dropAll();
+    const fat::DirEntry& regularFile(fat::FatVolume& volume, const DosPath& path);
+    const fat::DirEntry& sameFile(fat::FatVolume& volume, const DosPath& path,
+                                  const Snapshot& snapshot);
+
+    std::string imageHost_;
+    ImageHost& host_;
+    const int& changeDepth_;
+    std::unique_ptr<ImageFile> file_;
+    std::optional<ImageFile::Lock> held_;
+    int uses_ = 0;
+    ImageVolume where_;
+    std::unique_ptr<fat::Window> window_;
+    std::unique_ptr<fat::FatVolume> fat_;
+    std::optional<FileStamp> seen_;
+    bool racy_ = true;
+    int volumeLoads_ = 0;
+    int folderReadsBefore_ = 0; // by volumes dropped since
+};
+
+} // namespace tavirel

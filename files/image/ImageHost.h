@@ -1,0 +1,63 @@
+#pragma once
+
+#include "files/FileServices.h"
+#include "files/fat/Storage.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tavirel {
+
+// What tells one state of an image file from another: its size, the time it was last
+// written, and which file it is. What was read of an image is good while this stays the same.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // nanoseconds since 1970, as std::chrono::system_clock counts
+    std::int64_t changed = 0;  // the same for the file's metadata, where the host has it
+    std::uint64_t device = 0, file = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// An image file open on the host, with the lock this program holds on it.
+class ImageFile : public fat::Storage {
+public:
+    enum class Lock { Shared, Exclusive };
+    // Whether the file was opened for writing.
+    virtual bool writable() const = 0;
+    // Takes `lock` on the whole file without waiting, so that both other programs of ours and
+    // emulators see it (a shared lock becomes an exclusive one); false while another program
+    // holds a lock that conflicts. The lock goes with the object.
+    virtual bool tryLock(Lock lock) = 0;
+    virtual FileStamp stamp() = 0;
+};
+
+// What the drive router and the image drives need of the host beside its file services.
+class ImageHost {
+public:
+    virtual ~ImageHost() = default;
+
+    enum class Kind { Missing, Folder, File, Other };
+    // What `path` names, following links; `error` gets the program's number for Missing.
+    virtual Kind kindOf(const std::string& path, int& error) = 0;
+    // The path with links resolved, or as given where that fails.
+    virtual std::string canonical(const std::string& path) = 0;
+    // Opens the image file: for reading, or for reading and writing where `write` asks and the
+    // file allows it. Only a regular file is opened; nothing waits on a FIFO or a device.
+    virtual std::unique_ptr<ImageFile> open(const std::string& path, bool write) = 0;
+    // The image file that the drive table names for `letter` (Linux: a drives/ entry that is a
+    // link to a regular file), and which file it is; an empty path for none.
+    struct DriveImage {
+        std::string path;
+        std::uint64_t device = 0, file = 0;
+    };
+    virtual DriveImage imageEntry(char letter) = 0;
+    // Makes `letter` the host folder `path` for this run.
+    virtual void mapFolder(char letter, const std::string& path) = 0;
+    // Whether mapFolder can make a folder a drive (Windows gives folders letters itself).
+    virtual bool mapsFolders() const { return true; }
+    // Writes `data` as a file of the host's own drives, by the rules of FileCopy.
+    virtual void writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) = 0;
+};
+
+} // namespace tavirel
