@@ -2,9 +2,10 @@
 #include "app/Console.h"
 #include "app/DisplayGuard.h"
 #include "app/commands/Commands.h"
-#include "core/Module1.h"
+#include "core/Session.h"
 #include "files/DriveRouter.h"
 #include "files/SystemFileServices.h"
+#include "pictures/DrivePictures.h"
 #include "ui/Dialogs.h"
 #include "ui/Language.h"
 #include "ui/Program.h"
@@ -42,9 +43,9 @@ int main(int argc, char* argv[]) {
     if (!ownStyle) tavirel::usePeriodLook();
     tavirel::useJapaneseFont();
     tavirel::useLanguage(language);
-    tavirel::Module1 module1;
+    tavirel::Session session(files, tavirel::decodedWidth(files));
     tavirel::QtDialogs dialogs;
-    tavirel::frmMAIN window(files, module1, dialogs);
+    tavirel::frmMAIN window(session, dialogs);
     dialogs.setParent(&window);
     // The Windows 95 disk the window asks for, where it finds none, becomes a drive of the run
     // (on Windows a disk image: a folder is given a letter by Windows itself, with subst).

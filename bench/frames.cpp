@@ -5,7 +5,6 @@
 // when it is one.
 #include "bench/BenchUtil.h"
 #include "bitmap/FrameBuilder.h"
-#include "core/Module1.h"
 #include "tests/support/NoFrameView.h"
 #include "tests/support/TempSystem.h"
 
@@ -80,7 +79,7 @@ void run(const char* name, std::int32_t width, std::int16_t entries, const fs::p
     files.MakeCurrent(files.ProgramDirectory());
     const fs::path base = world.root() / "baseline";
     fs::create_directories(base);
-    Module1 m;
+    std::int16_t animCountCopy = 0;
     NoFrameView view;
     BmpHeader header;
     Palette palette{};
@@ -88,7 +87,7 @@ void run(const char* name, std::int32_t width, std::int16_t entries, const fs::p
     const auto [ours, theirs] = bench::compare(
         21,
         [&] {
-            FrameContext context{files, m, view, selected, 1, entries, header, palette};
+            FrameContext context{files, animCountCopy, view, selected, 1, entries, header, palette};
             BuildFrames(context);
         },
         [&] {

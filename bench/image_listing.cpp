@@ -4,8 +4,9 @@
 // each listing reads the volume, the folder and the logos' heads anew.
 #include "bench/BenchUtil.h"
 #include "bench/SilentDialogs.h"
-#include "core/Module1.h"
+#include "core/Session.h"
 #include "files/DriveRouter.h"
+#include "pictures/DrivePictures.h"
 #include "tests/support/DiskImages.h"
 #include "tests/support/TempSystem.h"
 #include "ui/Program.h"
@@ -54,10 +55,11 @@ int main(int argc, char* argv[]) {
     settings(imageWorld);
     DriveRouter router(imageWorld.files(), imageWorld.program().string());
 
-    Module1 m1, m2;
+    Session s1(folderWorld.files(), decodedWidth(folderWorld.files()));
+    Session s2(router, decodedWidth(router));
     bench::SilentDialogs d1, d2;
-    frmMAIN onFolder(folderWorld.files(), m1, d1);
-    frmMAIN onImage(router, m2, d2);
+    frmMAIN onFolder(s1, d1);
+    frmMAIN onImage(s2, d2);
     onFolder.Form_Load();
     onImage.Form_Load();
     auto* folderSwap = onFolder.findChild<QPushButton*>("cmdURA");

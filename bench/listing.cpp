@@ -4,7 +4,8 @@
 #include "bench/BenchUtil.h"
 #include "bench/SilentDialogs.h"
 #include "bitmap/BmpHeader.h"
-#include "core/Module1.h"
+#include "core/Session.h"
+#include "pictures/DrivePictures.h"
 #include "tests/support/TempSystem.h"
 #include "ui/Program.h"
 #include "ui/frmMAIN.h"
@@ -74,9 +75,9 @@ int main(int argc, char* argv[]) {
         fill(c / "LIST", scale);
         world.writeText(world.program() / "Tavirel.ini",
                         "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LIST\\\r\n");
-        Module1 m;
+        Session session(world.files(), decodedWidth(world.files()));
         bench::SilentDialogs dialogs;
-        frmMAIN window(world.files(), m, dialogs);
+        frmMAIN window(session, dialogs);
         window.Form_Load();
         auto* list = window.findChild<QListWidget*>("lstFILE");
         auto* swap = window.findChild<QPushButton*>("cmdURA");

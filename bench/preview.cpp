@@ -4,7 +4,8 @@
 // (c) the memory the frames add to the window.
 #include "bench/BenchUtil.h"
 #include "bench/SilentDialogs.h"
-#include "core/Module1.h"
+#include "core/Session.h"
+#include "pictures/DrivePictures.h"
 #include "tests/support/TempSystem.h"
 #include "ui/Program.h"
 #include "ui/frmMAIN.h"
@@ -65,9 +66,9 @@ int main(int argc, char* argv[]) {
     const fs::path base = world.root() / "baseline";
     fs::create_directories(base);
 
-    Module1 m;
+    Session session(world.files(), decodedWidth(world.files()));
     bench::SilentDialogs dialogs;
-    frmMAIN window(world.files(), m, dialogs);
+    frmMAIN window(session, dialogs);
     window.Form_Load();
     window.show();
     // The window alone is the window with all its preview images, made after its first paint.

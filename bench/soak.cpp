@@ -3,7 +3,8 @@
 // file or descriptor is left behind.
 #include "bench/BenchUtil.h"
 #include "bench/SilentDialogs.h"
-#include "core/Module1.h"
+#include "core/Session.h"
+#include "pictures/DrivePictures.h"
 #include "tests/support/TempSystem.h"
 #include "ui/Program.h"
 #include "ui/frmMAIN.h"
@@ -53,9 +54,9 @@ int main(int argc, char* argv[]) {
     world.writeText(world.program() / "Tavirel.ini",
                     "WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LOGOS\\\r\n");
 
-    Module1 m;
+    Session session(world.files(), decodedWidth(world.files()));
     bench::SilentDialogs dialogs;
-    frmMAIN window(world.files(), m, dialogs);
+    frmMAIN window(session, dialogs);
     window.setPreviewStep(1);
     window.Form_Load();
     window.show();

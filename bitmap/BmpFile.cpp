@@ -1,6 +1,6 @@
 #include "bitmap/BmpFile.h"
 
-#include "core/LogoFormat.h"
+#include "bitmap/LogoFormat.h"
 #include "files/FileServices.h"
 
 #include <algorithm>

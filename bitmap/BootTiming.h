@@ -1,11 +1,8 @@
 #pragma once
 
 #include <chrono>
-#include <string>
 
 namespace tavirel {
-
-class FileServices;
 
 // The pace of the boot and shutdown screens. Where public descriptions give a figure only
 // roughly, it is a setting with their figure as its default.
@@ -19,10 +16,5 @@ struct BootTiming {
     // How long the wait screen stands before the power-off screen replaces it.
     std::chrono::milliseconds waitShown{3000};
 };
-
-// The timing that MSDOS.SYS in `root` ("C:\") asks for: BootDelay=N seconds and Logo=0 of its
-// [Options]. A missing or unreadable file, or a BootDelay that is not a number of seconds,
-// keeps the defaults.
-BootTiming readBootTiming(FileServices& fs, const std::string& root);
 
 } // namespace tavirel

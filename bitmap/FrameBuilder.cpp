@@ -2,7 +2,6 @@
 
 #include "bitmap/BmpFile.h"
 #include "bitmap/FrameView.h"
-#include "core/Module1.h"
 #include "files/Checked.h"
 #include "files/FileServices.h"
 #include <algorithm>
@@ -38,7 +37,7 @@ void ChgPal(FrameContext& c) {
     const std::int16_t N = toInt16(c.header.biClrImportant);
     // The callers only build counts from 0 to PaletteSize; anything else names no images.
     if (N < 0 || N > c.PaletteSize) throw FileError(ErrCode::Overflow, c.SelectedFile);
-    c.module1.AnimCountCopy = N;
+    c.AnimCountCopy = N;
     if (N == 0) {
         c.view.BringImageToFront(0);
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bitmap/BmpHeader.h"
-#include "core/FrameFiles.h"
+#include "bitmap/FrameFiles.h"
 
 #include <cstdint>
 #include <string>
@@ -10,12 +10,11 @@ namespace tavirel {
 
 class FileServices;
 class FrameView;
-struct Module1;
 
 // The window state a frame build works on: the selected file and its header and palette.
 struct FrameContext {
     FileServices& fs;
-    Module1& module1;
+    std::int16_t& AnimCountCopy; // Module1's working copy of the count
     FrameView& view;
     const std::string& SelectedFile;
     std::int16_t SavedCount;

@@ -2,7 +2,7 @@
 
 #include "bitmap/BmpFile.h"
 #include "bitmap/FrameBuilder.h"
-#include "core/LogoFormat.h"
+#include "bitmap/LogoFormat.h"
 #include "files/FileError.h"
 
 #include <algorithm>

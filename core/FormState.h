@@ -1,8 +1,5 @@
 #pragma once
 
-#include "core/Module1.h"
-
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -13,9 +10,10 @@ namespace tavirel {
 enum class PreviewPhase { Idle, Building, Playing };
 
 // The main window's state, without a widget in it: its handlers change it and its controls
-// show it. The core's sequences and the editor share it. The window owns one; texts start
-// empty and numbers at 0 when it is created, but for the count's range, which starts as the
-// form gives it.
+// show it. The window's sequences (Lifecycle) and its features share it; what the program
+// knows beyond the window (the installation, the assignments) is the session's. The window
+// owns one; texts start empty and numbers at 0 when it is created, but for the count's range,
+// which starts as the form gives it.
 struct FormState {
     std::string CurrentDir;           // the directory the directory list shows, ending in "\"
     std::string SelectedFile;         // full path of the bitmap chosen in the file list, or empty
@@ -25,8 +23,6 @@ struct FormState {
     std::int16_t StopRequested = 0;   // 1 once Stop was pressed
     std::int16_t SavedCount = 0;      // the selected file's count when it was chosen
     std::int16_t pendingCount = 0;    // the count the scroll bar shows; the file is not told
-    // The bitmap assigned to each screen slot (the hidden labels lblBMP show it), or empty.
-    std::array<std::string, kSlotCount> assignments;
     PreviewPhase phase = PreviewPhase::Idle;
 };
 

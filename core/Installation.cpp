@@ -1,6 +1,7 @@
 #include "core/Installation.h"
 
 #include "core/Module1.h"
+#include "core/MsdosSys.h"
 #include "files/Ascii.h"
 #include "files/DosPath.h"
 #include "files/FileError.h"
@@ -14,10 +15,6 @@ namespace tavirel {
 
 namespace {
 
-// The MSDOS.SYS of Windows 95 is a short text file; the one of MS-DOS is a program of some
-// tens of kilobytes that holds no [Paths]. Anything larger is neither and is not read.
-constexpr std::uint64_t kLargestMsdosSys = 64 * 1024;
-
 std::string rootOf(char letter) {
     return {upperAscii(letter), ':', '\\'};
 }
@@ -26,41 +23,15 @@ bool exists(FileServices& fs, const std::string& path) {
     return fs.FindFirstFileA(path) > -1;
 }
 
-std::string trimmed(const std::string& text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    std::size_t b = 0, e = text.size();
-    while (b < e && blank(text[b])) ++b;
-    while (e > b && blank(text[e - 1])) --e;
-    return text.substr(b, e - b);
-}
-
-// The entries of the [Paths] section of the MSDOS.SYS in `root`, keys upper-cased; nothing
-// where the file or the section is missing. Windows keeps the file hidden, system and
-// read-only; reading it needs none of that cleared.
+// The [Paths] of the MSDOS.SYS in `root`; nothing where the file or the section is missing.
 std::optional<std::map<std::string, std::string>> msdosPaths(FileServices& fs,
                                                              const std::string& root) {
-    const std::string file = root + "MSDOS.SYS";
-    std::vector<std::string> lines;
     try {
-        if (fs.OpenForRead(file)->size() > kLargestMsdosSys) return std::nullopt;
-        lines = fs.ReadTextLines(file);
+        MsdosSys sys = readMsdosSys(fs, root);
+        if (sys.hasPaths) return std::move(sys.paths);
     } catch (const FileError&) {
-        return std::nullopt;
     }
-    std::optional<std::map<std::string, std::string>> paths;
-    bool inPaths = false;
-    for (const std::string& line : lines) {
-        const std::string text = trimmed(line.substr(0, line.find(';')));
-        if (text.starts_with('[')) {
-            inPaths = upperAscii(text) == "[PATHS]";
-            if (inPaths && !paths) paths.emplace();
-            continue;
-        }
-        const std::size_t eq = text.find('=');
-        if (inPaths && eq != std::string::npos)
-            (*paths)[upperAscii(trimmed(text.substr(0, eq)))] = trimmed(text.substr(eq + 1));
-    }
-    return paths;
+    return std::nullopt;
 }
 
 bool holdsWaitOrShutdownLogo(FileServices& fs, const std::string& dir) {

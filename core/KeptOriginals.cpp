@@ -1,6 +1,7 @@
 #include "core/KeptOriginals.h"
 
-#include "core/LogoFiles.h"
+#include "core/KeyValueText.h"
+#include "core/Screens.h"
 #include "files/Ascii.h"
 #include "files/FileError.h"
 #include "files/FileServices.h"
@@ -30,12 +31,6 @@ std::string logoName(int slot) {
     return upperAscii(kSlots[static_cast<std::size_t>(slot)].logoFile);
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The lines of the notes; none where there is no file yet. A file that is there but cannot be
 // read fails: a note that cannot be read must not be taken for no note.
 std::vector<std::string> readNotes(FileServices& fs, const Module1& m) {
@@ -44,13 +39,8 @@ std::vector<std::string> readNotes(FileServices& fs, const Module1& m) {
 }
 
 bool notedNone(const std::vector<std::string>& notes, int slot) {
-    for (const std::string& line : notes) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos || line.starts_with(';')) continue;
-        if (upperAscii(trimmed(line.substr(0, eq))) == logoName(slot) &&
-            upperAscii(trimmed(line.substr(eq + 1))) == upperAscii(kNone))
-            return true;
-    }
+    for (const KeyValueEntry& e : readKeyValues(notes, kNotesSyntax).entries)
+        if (e.key == logoName(slot) && upperAscii(e.value) == upperAscii(kNone)) return true;
     return false;
 }
 

@@ -1,13 +1,11 @@
 #include "core/Lifecycle.h"
 
-#include "core/BootOptions.h"
+#include "bitmap/FrameFiles.h"
+#include "bitmap/LogoFormat.h"
+#include "core/AppInfo.h"
 #include "core/FormState.h"
-#include "core/FrameFiles.h"
-#include "core/Installation.h"
-#include "core/LogoFiles.h"
-#include "core/LogoFormat.h"
 #include "core/MainWindowPort.h"
-#include "core/Module1.h"
+#include "core/MsdosSys.h"
 #include "core/Settings.h"
 #include "files/Checked.h"
 #include "files/FileServices.h"
@@ -15,66 +13,59 @@
 
 namespace tavirel {
 
+namespace {
+Translate translatorOf(const MainWindowPort& window) {
+    return [&window](const char* japanese) { return window.translate(japanese); };
+}
+} // namespace
+
 void Lifecycle::Form_Load() {
-    ignoringFailure([&] { fs_.MakeCurrent(fs_.ProgramDirectory()); });
     form_.LogoWidth = 640;
-    const bool fromSettings = LoadData(fs_, m_, window_);
-    lookForInstallation(fromSettings);
-    // A wait or shutdown logo that cannot be decoded leaves the width at 640.
-    if (hasInstallation(m_)) ignoringFailure([&] { detectLogoWidth(fs_, m_, form_, window_); });
+    session_.open(&window_);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        window_.SetAssignment(slot, session_.assignments()[static_cast<std::size_t>(slot)]);
+    form_.LogoWidth = session_.installedWidth();
     form_.SystemLogoWidth = form_.LogoWidth;
     window_.SetPaletteSize(LogoFormat::paletteSizeFor(form_.LogoWidth, window_.PaletteSize()));
     showFirstDirectory();
     loadSlotPreviews();
-    if (!hasInstallation(m_)) return;
-    // An emulator may have a disk image open: its copy waits for the first change.
-    if (fs_.isDiskImage(m_.RootDirectory.front())) {
-        startLogoCopyPending_ = true;
-    } else {
-        ChangeScope scope(fs_);
-        ignoringFailure([&] { backupStartLogo(fs_, m_); });
-    }
-    ignoringFailure([&] { warnIfLogoSwitchedOff(fs_, m_, window_); });
+    if (!session_.hasInstallation()) return;
+    session_.keepStartLogo();
+    warnIfLogoSwitchedOff();
 }
 
-// The root and the Windows folder of one installation. Where none is found (the system's own
-// Windows folder is a Windows 10 one, say), the user is asked for the Windows 95 disk; without
-// one the window only browses.
-void Lifecycle::lookForInstallation(bool fromSettings) {
-    InstallationClues clues{m_.WindowsDirectory, fromSettings, 0};
-    Installation found = findInstallation(fs_, clues);
-    if (!found.found()) {
-        clues.target = window_.askForWindowsDisk();
-        if (clues.target != 0) found = findInstallation(fs_, clues);
-    }
-    useInstallation(m_, found);
-}
-
-void Lifecycle::takePendingStartLogoCopy() {
-    if (!startLogoCopyPending_) return;
-    startLogoCopyPending_ = false;
-    ignoringFailure([&] { backupStartLogo(fs_, m_); });
-}
-
-// The drive comes first, then the directory itself. A remembered directory that is gone (a
-// removed disk, a deleted folder) gives way to the program's own directory.
+// The drive comes first, then the directory itself.
 void Lifecycle::showFirstDirectory() {
-    std::string first = m_.RecentDirectory;
-    if (!fs_.IsDirectory(first)) first = fs_.ProgramDirectory();
+    const std::string first = session_.firstDirectory();
     ignoringFailure([&] { window_.SetDrivePath(first); });
     ignoringFailure([&] { window_.SetDirPath(first); });
 }
 
 void Lifecycle::loadSlotPreviews() {
+    FileServices& fs = session_.files();
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::string& file = m_.BmpFiles[static_cast<std::size_t>(slot)];
-        if (isPresent(fs_, file)) ignoringFailure([&] { window_.LoadSlotPreview(slot, file); });
+        const std::string& file = session_.m().BmpFiles[static_cast<std::size_t>(slot)];
+        if (isPresent(fs, file)) ignoringFailure([&] { window_.LoadSlotPreview(slot, file); });
     }
+}
+
+// Tells the user once, at start-up, that no logo will be seen while MSDOS.SYS switches it off.
+void Lifecycle::warnIfLogoSwitchedOff() {
+    std::optional<std::string> line;
+    ignoringFailure(
+        [&] { line = logoSwitchOffLine(session_.files(), session_.m().RootDirectory); });
+    if (!line) return;
+    const std::string text = window_.translate(TAVIREL_TEXT(
+        "core",
+        "%1MSDOS.SYS の [Options] に「%2」があるため、起動時と終了時のロゴは表示されません。\n"
+        "ロゴを表示するには、この行を「Logo=1」に変えてください。"));
+    window_.ShowMessage(fillIn(text, {session_.m().RootDirectory, *line}), kAppTitle);
 }
 
 void Lifecycle::cmdOK_Click() {
     const std::string title = window_.translate(kApplyTitle);
-    if (!hasInstallation(m_)) {
+    const Session::ApplyReport report = session_.apply(form_.CurrentDir);
+    if (report.noInstallation) {
         window_.ShowMessage(
             window_.translate(TAVIREL_TEXT("core", "Windows 95 のディスクがないため、ロゴを変更で"
                                                    "きません。\nWindows 95 のディスクを選んで、"
@@ -82,26 +73,37 @@ void Lifecycle::cmdOK_Click() {
             title);
         return;
     }
-    std::vector<InstallFailure> failures;
-    std::optional<FileError> notSaved;
-    {
-        ChangeScope scope(fs_);
-        takePendingStartLogoCopy();
-        failures = InstallLogos(fs_, m_, form_, window_);
-        notSaved = SaveData(fs_, m_);
-    }
-    if (failures.empty() && !notSaved) {
+    if (report.done()) {
         window_.ShowMessage(window_.translate(TAVIREL_TEXT("core", "設定が完了しました。")), title);
         window_.CloseWindow();
         return;
     }
     // The window stays open so that the user can mend the cause and apply again: closing would
     // also lose the assignments that a settings file not written was to remember.
-    std::string text = failures.empty()
+    const Translate translate = translatorOf(window_);
+    std::string text = report.failures.empty()
                            ? window_.translate(TAVIREL_TEXT("core", "ロゴは変更しました。"))
-                           : installFailureText(failures, window_);
-    if (notSaved) text += "\n" + settingsFailureText(fs_, *notSaved, window_);
+                           : installFailureText(report.failures, translate);
+    if (report.settingsNotSaved)
+        text += "\n" + settingsFailureText(session_.files(), *report.settingsNotSaved, translate);
     window_.ShowMessage(text, title);
+}
+
+Lifecycle::RestoreResult Lifecycle::restoreScreen(int slot, RestoreKind kind) {
+    RestoreResult result;
+    if (kind == RestoreKind::None) return result;
+    const Session::RestoreReport report = session_.restore({{slot, kind}});
+    if (!report.failures.empty()) {
+        window_.ShowMessage(installFailureText(report.failures, translatorOf(window_)),
+                            window_.translate(kApplyTitle));
+        return result;
+    }
+    result.restored = true;
+    result.settingsNotSaved = report.settingsNotSaved;
+    window_.SetAssignment(slot, {});
+    if (kind == RestoreKind::FromCopy)
+        ignoringFailure([&] { window_.LoadSlotPreview(slot, logoBackup(session_.m(), slot)); });
+    return result;
 }
 
 void Lifecycle::cmdESC_Click() {
@@ -109,7 +111,8 @@ void Lifecycle::cmdESC_Click() {
 }
 
 void Lifecycle::Form_QueryUnload(std::int16_t& /*Cancel*/, std::int16_t /*UnloadMode*/) {
-    for (int n = 0; n < kFrameFileCount; ++n) ignoringFailure([&] { fs_.Kill(frameFileName(n)); });
+    FileServices& fs = session_.files();
+    for (int n = 0; n < kFrameFileCount; ++n) ignoringFailure([&] { fs.Kill(frameFileName(n)); });
 }
 
 void Lifecycle::Form_Unload(std::int16_t& /*Cancel*/) {

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "core/Session.h"
+
 #include <cstdint>
 
 namespace tavirel {
 
-class FileServices;
 class MainWindowPort;
 struct FormState;
-struct Module1;
 
-// Start-up, apply, quit and closing of the program, written against the narrow window port so
-// that they run the same under the real window and under a test's fake.
+// The window's start-up, apply, restore, quit and closing, over the session and the narrow
+// window port, so that they run the same under the real window and under a test's fake. The
+// command line opens the same session and runs the same use cases; only the wording differs.
 class Lifecycle {
 public:
-    Lifecycle(FileServices& fs, Module1& m, FormState& form, MainWindowPort& window)
-        : fs_(fs), m_(m), form_(form), window_(window) {}
+    Lifecycle(Session& session, FormState& form, MainWindowPort& window)
+        : session_(session), form_(form), window_(window) {}
 
     void Form_Load();
     void cmdOK_Click();
@@ -22,21 +23,23 @@ public:
     void Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode);
     void Form_Unload(std::int16_t& Cancel);
 
-    // The start-up's copy of the start logo where the start-up left it for later (on a disk
-    // image nothing is written until the user changes something). Every change the user asks
-    // for calls it first, inside its ChangeScope; once taken, or tried, it is not taken again.
-    void takePendingStartLogoCopy();
+    // 「元に戻す」 (or 「Windows の標準に戻す」) of slot i: the session's restore, then what the
+    // window shows of it: the slot's assignment cleared, its preview the copy, or the failure
+    // in apply's words.
+    struct RestoreResult {
+        bool restored = false;
+        std::optional<FileError> settingsNotSaved; // the logo went back, but Tavirel.ini did not
+    };
+    RestoreResult restoreScreen(int slot, RestoreKind kind);
 
 private:
-    void lookForInstallation(bool fromSettings);
     void showFirstDirectory();
     void loadSlotPreviews();
+    void warnIfLogoSwitchedOff();
 
-    FileServices& fs_;
-    Module1& m_;
+    Session& session_;
     FormState& form_;
     MainWindowPort& window_;
-    bool startLogoCopyPending_ = false;
 };
 
 } // namespace tavirel

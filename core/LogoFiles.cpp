@@ -1,35 +1,30 @@
 #include "core/LogoFiles.h"
 
-#include "core/FormState.h"
+#include "bitmap/LogoWidth.h"
 #include "core/Installation.h"
 #include "core/KeptOriginals.h"
-#include "core/MainWindowPort.h"
 #include "files/Checked.h"
 #include "files/FileServices.h"
-#include "files/Wording.h"
 
 namespace tavirel {
-
-std::string logoTarget(const Module1& m, int slot) {
-    const SlotInfo& info = kSlots[static_cast<std::size_t>(slot)];
-    return (info.inRootDirectory ? m.RootDirectory : m.WindowsDirectory) + info.logoFile;
-}
-
-std::string logoBackup(const Module1& m, int slot) {
-    const SlotInfo& info = kSlots[static_cast<std::size_t>(slot)];
-    return (info.inRootDirectory ? m.RootDirectory : m.WindowsDirectory) + info.backupFile;
-}
 
 std::string FindLogoSys(FileServices& fs) {
     const std::vector<char> drives = startLogoDrives(fs);
     return drives.empty() ? std::string() : std::string{drives.front(), ':', '\\'};
 }
 
-void detectLogoWidth(FileServices& fs, const Module1& m, FormState& form, MainWindowPort& window) {
+std::optional<std::int16_t> installedLogoWidth(FileServices& fs, const Module1& m,
+                                               const PictureWidth& decodedWidth) {
     std::string name = "logow.sys";
     if (!isPresent(fs, m.WindowsDirectory + name)) name = "logos.sys";
-    if (isPresent(fs, m.WindowsDirectory + name))
-        form.LogoWidth = toInt16(window.MeasurePictureWidth(m.WindowsDirectory + name));
+    const std::string path = m.WindowsDirectory + name;
+    if (!isPresent(fs, path)) return std::nullopt;
+    // A whole logo of the format is measured by its header: decoding it would give the same
+    // width.
+    if (const std::optional<std::int32_t> width = logoWidthFromHeader(fs, path))
+        return toInt16(*width);
+    if (!decodedWidth) throw FileError(ErrCode::InvalidPicture, path);
+    return toInt16(decodedWidth(path));
 }
 
 void backupStartLogo(FileServices& fs, const Module1& m) {
@@ -40,13 +35,14 @@ void backupStartLogo(FileServices& fs, const Module1& m) {
         keepOriginal(fs, m, 0);
 }
 
-std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const FormState& form,
-                                         const MainWindowPort& window) {
-    m.RecentDirectory = form.CurrentDir;
+std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m,
+                                         const std::string& currentDir,
+                                         const std::array<std::string, kSlotCount>& assignments) {
+    m.RecentDirectory = currentDir;
     std::vector<InstallFailure> failures;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string target = logoTarget(m, slot);
-        const std::string assignment = window.Assignment(slot);
+        const std::string& assignment = assignments[static_cast<std::size_t>(slot)];
         // Nothing assigned: the installed logo, if any, stays as it is.
         if (assignment.empty()) continue;
         try {
@@ -63,17 +59,15 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m, const For
 }
 
 std::string installFailureText(const std::vector<InstallFailure>& failures,
-                               const MainWindowPort& window) {
-    std::string text =
-        window.translate(TAVIREL_TEXT("core", "次の画面のロゴを変更できませんでした。"));
-    const std::string perScreen = window.translate(TAVIREL_TEXT("core", "%1（ErrCode=%2)"));
+                               const Translate& translate) {
+    std::string text = translate(TAVIREL_TEXT("core", "次の画面のロゴを変更できませんでした。"));
+    const std::string perScreen = translate(TAVIREL_TEXT("core", "%1（ErrCode=%2)"));
     for (const InstallFailure& failure : failures) {
         const char* screen = kSlots[static_cast<std::size_t>(failure.slot)].screenName;
         text += '\n';
-        text += fillIn(perScreen, {window.translate(screen), std::to_string(failure.code)});
+        text += fillIn(perScreen, {translate(screen), std::to_string(failure.code)});
         // Why, where the failure knows: the disk in use by another program, a broken file.
-        const std::string cause = failure.error.causeText(
-            [&](const char* japanese) { return window.translate(japanese); });
+        const std::string cause = failure.error.causeText(translate);
         if (!cause.empty()) text += "\n" + cause;
     }
     return text;

@@ -5,8 +5,10 @@
 
 namespace tavirel {
 
-// What the start-up, apply and closing sequences need of the main window, and nothing more.
-// The real window implements it with its controls; tests use a recording fake.
+// What the window's start-up, apply and closing sequences (Lifecycle) need of the main window:
+// what only a window can do, to show, to ask and to close. The program's state is the
+// session's, never the window's. The real window implements it with its controls; tests use a
+// recording fake.
 class MainWindowPort {
 public:
     virtual ~MainWindowPort() = default;
@@ -17,14 +19,11 @@ public:
     virtual void SetDirPath(const std::string& path) = 0;
     // Shows a bitmap in the preview of slot i; fails with a code when it cannot be decoded.
     virtual void LoadSlotPreview(int slot, const std::string& path) = 0;
-    // Decodes a bitmap in the hidden picture box and gives its width in pixels.
-    virtual std::int32_t MeasurePictureWidth(const std::string& path) = 0;
+    // Shows slot i's assignment (its hidden label's caption).
+    virtual void SetAssignment(int slot, const std::string& path) = 0;
     // The maximum of the count scroll bar, which is the palette size.
     virtual void SetPaletteSize(std::int16_t size) = 0;
     virtual std::int16_t PaletteSize() const = 0;
-    // The caption of the hidden label that holds slot i's assignment.
-    virtual void SetAssignment(int slot, const std::string& path) = 0;
-    virtual std::string Assignment(int slot) const = 0;
     // A text the core composes (marked TAVIREL_TEXT, files/Wording.h) in the user's language;
     // a window that does not translate shows the Japanese text itself.
     virtual std::string translate(const char* japanese) const { return japanese; }

@@ -2,11 +2,8 @@
 
 #include "core/Installation.h"
 #include "core/KeptOriginals.h"
-#include "core/LogoFiles.h"
-#include "core/MainWindowPort.h"
 #include "core/Module1.h"
-#include "core/Settings.h"
-#include "files/Checked.h"
+#include "core/Screens.h"
 #include "files/FileServices.h"
 
 namespace tavirel {
@@ -53,26 +50,6 @@ void restoreLogoFile(FileServices& fs, Module1& m, int slot, RestoreKind kind) {
     }
     m.BmpFiles[static_cast<std::size_t>(slot)] =
         kind == RestoreKind::FromCopy ? backup : std::string();
-}
-
-RestoreResult restoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot,
-                          RestoreKind kind) {
-    RestoreResult result;
-    if (kind == RestoreKind::None) return result;
-    try {
-        ChangeScope scope(fs);
-        restoreLogoFile(fs, m, slot, kind);
-        result.settingsNotSaved = SaveData(fs, m);
-    } catch (const FileError& e) {
-        window.ShowMessage(installFailureText({{slot, e.code(), e}}, window),
-                           window.translate(kApplyTitle));
-        return result;
-    }
-    result.restored = true;
-    window.SetAssignment(slot, {});
-    if (kind == RestoreKind::FromCopy)
-        ignoringFailure([&] { window.LoadSlotPreview(slot, logoBackup(m, slot)); });
-    return result;
 }
 
 } // namespace tavirel

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "files/FileError.h"
-
-#include <optional>
 #include <string>
 
 namespace tavirel {
 
 class FileServices;
-class MainWindowPort;
 struct Module1;
 
 // What a screen's logo can go back to.
@@ -31,16 +27,5 @@ bool canRestoreWindowsDefault(FileServices& fs, const Module1& m);
 // is not known yet, that logo is kept as the original (logo.bmp). A failure is a FileError
 // and changes nothing. The settings are not saved here.
 void restoreLogoFile(FileServices& fs, Module1& m, int slot, RestoreKind kind);
-
-struct RestoreResult {
-    bool restored = false;
-    std::optional<FileError> settingsNotSaved; // the logo went back, but Tavirel.ini did not
-};
-
-// The window's restore: restoreLogoFile and the settings saved, then the slot's assignment is
-// cleared so that apply does not undo it and the slot preview shows the copy. A failure of
-// the file work is shown with apply's message.
-RestoreResult restoreLogo(FileServices& fs, Module1& m, MainWindowPort& window, int slot,
-                          RestoreKind kind);
 
 } // namespace tavirel

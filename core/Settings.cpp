@@ -1,7 +1,6 @@
 #include "core/Settings.h"
 
-#include "core/MainWindowPort.h"
-#include "core/Module1.h"
+#include "core/KeyValueText.h"
 #include "files/Ascii.h"
 #include "files/DosPath.h"
 #include "files/FileServices.h"
@@ -18,17 +17,19 @@ namespace {
 // One row per line of the file: how it is written, the key as SplitKey gives it, what reading
 // the value does (nothing for the root, which the start-up finds itself) and where the written
 // value comes from. A new setting is one more row.
+using Assignments = std::array<std::string, kSlotCount>;
+
 struct SettingKey {
     const char* written;
     const char* matched;
-    void (*load)(Module1&, MainWindowPort&, const std::string& value);
+    void (*load)(Module1&, Assignments&, const std::string& value);
     const std::string& (*saved)(const Module1&);
 };
 
 template <std::size_t Slot>
-void loadSlot(Module1& m, MainWindowPort& window, const std::string& value) {
+void loadSlot(Module1& m, Assignments& assignments, const std::string& value) {
     m.BmpFiles[Slot] = value;
-    window.SetAssignment(static_cast<int>(Slot), value);
+    assignments[Slot] = value;
 }
 template <std::size_t Slot> const std::string& savedSlot(const Module1& m) {
     return m.BmpFiles[Slot];
@@ -40,9 +41,9 @@ constexpr std::array<SettingKey, 6> kKeys{{
     //  written                  matched             load                                          saved
     {"RootDirectory = ",    "ROOTDIRECTORY",    nullptr,
         [](const Module1& m) -> const std::string& { return m.RootDirectory; }},
-    {"WindowsDirectory = ", "WINDOWSDIRECTORY", [](Module1& m, MainWindowPort&, const std::string& v) { m.WindowsDirectory = withBackslash(v); },
+    {"WindowsDirectory = ", "WINDOWSDIRECTORY", [](Module1& m, Assignments&, const std::string& v) { m.WindowsDirectory = withBackslash(v); },
         [](const Module1& m) -> const std::string& { return m.WindowsDirectory; }},
-    {"RecentDirectory = ",  "RECENTDIRECTORY",  [](Module1& m, MainWindowPort&, const std::string& v) { m.RecentDirectory = withBackslash(v); },
+    {"RecentDirectory = ",  "RECENTDIRECTORY",  [](Module1& m, Assignments&, const std::string& v) { m.RecentDirectory = withBackslash(v); },
         [](const Module1& m) -> const std::string& { return m.RecentDirectory; }},
     {"StartBmpFile = ",     "STARTBMPFILE",     loadSlot<0>, savedSlot<0>},
     {"WaitBmpFile = ",      "WAITBMPFILE",      loadSlot<1>, savedSlot<1>},
@@ -51,13 +52,6 @@ constexpr std::array<SettingKey, 6> kKeys{{
 // clang-format on
 
 constexpr std::size_t kWindowsDirectoryBuffer = 50;
-
-// Trims blanks only; a tab is not a blank and stays.
-std::string trimBlanks(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::string windowsDirectory(FileServices& fs) {
     std::string buffer;
@@ -75,17 +69,12 @@ void loadDefaults(FileServices& fs, Module1& m) {
 
 } // namespace
 
+// A tab is not a blank and stays; an "=" beyond a 16-bit position makes no setting.
 std::string SplitKey(std::string& text) {
-    const auto equals = text.find('=');
-    if (equals == std::string::npos) return {};
-    // The position is a 16-bit count: a line whose "=" lies further out is not a setting.
-    if (equals + 1 > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) return {};
-    std::string key = upperAscii(trimBlanks(text.substr(0, equals)));
-    text = trimBlanks(text.substr(equals + 1));
-    return key;
+    return splitKeyValue(text, kSettingsSyntax);
 }
 
-bool LoadData(FileServices& fs, Module1& m, MainWindowPort& window) {
+bool LoadData(FileServices& fs, Module1& m, Assignments& assignments) {
     if (!isPresent(fs, kSettingsFile)) {
         loadDefaults(fs, m);
         return false;
@@ -101,20 +90,15 @@ bool LoadData(FileServices& fs, Module1& m, MainWindowPort& window) {
     for (std::string& line : lines) {
         const std::string key = SplitKey(line);
         for (const SettingKey& entry : kKeys)
-            if (entry.load && key == entry.matched) entry.load(m, window, line);
+            if (entry.load && key == entry.matched) entry.load(m, assignments, line);
     }
     return true;
 }
 
-std::optional<FileError> SaveData(FileServices& fs, const Module1& m) {
+void SaveData(FileServices& fs, const Module1& m) {
     std::vector<std::string> lines;
     for (const SettingKey& entry : kKeys) lines.push_back(entry.written + entry.saved(m));
-    try {
-        fs.WriteTextLines(kSettingsFile, lines);
-    } catch (const FileError& e) {
-        return e;
-    }
-    return std::nullopt;
+    fs.WriteTextLines(kSettingsFile, lines);
 }
 
 std::string settingsPath(FileServices& fs) {
@@ -126,10 +110,10 @@ std::string settingsPath(FileServices& fs) {
 }
 
 std::string settingsFailureText(FileServices& fs, const FileError& failure,
-                                const MainWindowPort& window) {
-    return fillIn(window.translate(TAVIREL_TEXT(
-                      "core", "設定ファイル %1 に書き込めませんでした（ErrCode=%2)。")),
-                  {settingsPath(fs), std::to_string(failure.code())});
+                                const Translate& translate) {
+    return fillIn(
+        translate(TAVIREL_TEXT("core", "設定ファイル %1 に書き込めませんでした（ErrCode=%2)。")),
+        {settingsPath(fs), std::to_string(failure.code())});
 }
 
 } // namespace tavirel

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "core/Module1.h"
 #include "files/FileError.h"
+#include "files/Wording.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
 namespace tavirel {
 
 class FileServices;
-class MainWindowPort;
-struct Module1;
 
 // The settings file lies beside the program, which is the current directory after start-up.
 inline constexpr const char* kSettingsFile = "Tavirel.ini";
@@ -20,17 +21,17 @@ std::string SplitKey(std::string& text);
 
 // Reads the settings into `m` and the slot assignments; defaults only when there is no file.
 // Returns whether the values came from a settings file.
-bool LoadData(FileServices& fs, Module1& m, MainWindowPort& window);
+bool LoadData(FileServices& fs, Module1& m, std::array<std::string, kSlotCount>& assignments);
 
-// Writes the six lines. A failure leaves the old file whole and is returned, so that a write
-// that did not happen is never reported as done.
-std::optional<FileError> SaveData(FileServices& fs, const Module1& m);
+// Writes the six lines. A failure leaves the old file whole and throws, so that a write that
+// did not happen is never reported as done.
+void SaveData(FileServices& fs, const Module1& m);
 
 // The full DOS path of the settings file.
 std::string settingsPath(FileServices& fs);
 
 // "The settings file ... could not be written (ErrCode=n)." in the user's language.
 std::string settingsFailureText(FileServices& fs, const FileError& failure,
-                                const MainWindowPort& window);
+                                const Translate& translate);
 
 } // namespace tavirel

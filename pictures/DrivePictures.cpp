@@ -47,4 +47,8 @@ QImage decodePicture(FileServices& fs, const std::string& path) {
     return readPicture(device, path);
 }
 
+std::function<std::int32_t(const std::string& path)> decodedWidth(FileServices& fs) {
+    return [&fs](const std::string& path) { return decodePicture(fs, path).width(); };
+}
+
 } // namespace tavirel

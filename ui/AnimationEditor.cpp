@@ -4,7 +4,7 @@
 
 #include "bitmap/BmpFile.h"
 #include "core/AppInfo.h"
-#include "core/Lifecycle.h"
+#include "core/Session.h"
 #include "files/Checked.h"
 #include "files/FileError.h"
 #include "files/FileServices.h"
@@ -32,10 +32,9 @@ QString indicator(int count) {
 }
 } // namespace
 
-AnimationEditor::AnimationEditor(FileServices& fs, Module1& m, Dialogs& dialogs,
-                                 Lifecycle& lifecycle, WindowState& state, PreviewPane& preview,
-                                 PreviewPlayer& player, Controls controls)
-    : fs_(fs), m_(m), dialogs_(dialogs), lifecycle_(lifecycle), state_(state), preview_(preview),
+AnimationEditor::AnimationEditor(Session& session, Dialogs& dialogs, WindowState& state,
+                                 PreviewPane& preview, PreviewPlayer& player, Controls controls)
+    : session_(session), fs_(session.files()), dialogs_(dialogs), state_(state), preview_(preview),
       player_(player), c_(controls) {}
 
 void AnimationEditor::hsbPALET_Change() {
@@ -60,12 +59,11 @@ void AnimationEditor::cmdWRITE_Click() {
     SaveBmpInfo();
 }
 
-// The header write-back is a change the user asked for: it runs as one change, and on a disk
-// image the start-up's copy of the start logo is taken in it.
+// The header write-back is a change the user asked for (the session's setCount); a read-only
+// file is asked about and tried again within the same change.
 void AnimationEditor::SaveBmpInfo() {
-    ChangeScope scope(fs_);
-    lifecycle_.takePendingStartLogoCopy();
-    retryingReadOnly([&] { PutBmpInfo(fs_, state_.SelectedFile, state_.header); });
+    const Change change(session_);
+    retryingReadOnly([&] { session_.setCount(state_.SelectedFile, state_.header); });
 }
 
 // Runs `attempt` until it works: a read-only file (75) asks the question and, on Yes, is
@@ -91,9 +89,8 @@ bool AnimationEditor::clearReadOnlyAfterAsking() {
     if (!dialogs_.askYesNo(QCoreApplication::translate("frmMAIN", kReadOnlyQuestion).toStdString(),
                            QCoreApplication::translate("frmMAIN", kReadOnlyTitle).toStdString()))
         return false;
-    fs_.CloseAll();
     try {
-        fs_.SetAttrNormal(state_.SelectedFile);
+        session_.clearReadOnly(state_.SelectedFile);
     } catch (const FileError& e) {
         dialogs_.showMessage(errorText(e), kAppTitle);
         return false;

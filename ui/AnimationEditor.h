@@ -17,11 +17,10 @@ namespace tavirel {
 
 class Dialogs;
 class FileServices;
-class Lifecycle;
 class PreviewPane;
 class PreviewPlayer;
+class Session;
 struct BmpHeader;
-struct Module1;
 struct WindowState;
 
 // The animation editor under the preview: the count of the selected file (scroll bar, its
@@ -43,9 +42,8 @@ public:
         std::array<QWidget*, 3> lists; // drvPATH, dirDRIVE, lstFILE: only enabled or not
         QWidget* window;               // its mouse pointer and its key focus
     };
-    AnimationEditor(FileServices& fs, Module1& m, Dialogs& dialogs, Lifecycle& lifecycle,
-                    WindowState& state, PreviewPane& preview, PreviewPlayer& player,
-                    Controls controls);
+    AnimationEditor(Session& session, Dialogs& dialogs, WindowState& state, PreviewPane& preview,
+                    PreviewPlayer& player, Controls controls);
 
     void hsbPALET_Change();
     void cmdBACK_Click();
@@ -95,10 +93,9 @@ private:
     bool clearReadOnlyAfterAsking();
     void coverSet();
 
-    FileServices& fs_;
-    Module1& m_;
+    Session& session_;
+    FileServices& fs_; // what the editor reads; it writes through the session
     Dialogs& dialogs_;
-    Lifecycle& lifecycle_;
     WindowState& state_;
     PreviewPane& preview_;
     PreviewPlayer& player_;

@@ -3,8 +3,7 @@
 
 #include "bitmap/BmpFile.h"
 #include "bitmap/FrameBuilder.h"
-#include "core/Lifecycle.h"
-#include "core/Module1.h"
+#include "core/Session.h"
 #include "files/Checked.h"
 #include "files/FileError.h"
 #include "files/FileServices.h"
@@ -48,10 +47,9 @@ void AnimationEditor::cmdTEST_Click() {
 // The Test trap: the write and the build, retried after the read-only question's Yes.
 bool AnimationEditor::writeAndBuildForTest() {
     // One change, as Set's; the preview that follows is not part of it.
-    ChangeScope scope(fs_);
-    lifecycle_.takePendingStartLogoCopy();
+    const Change change(session_);
     return retryingReadOnly([&] {
-        PutBmpInfo(fs_, state_.SelectedFile, state_.header);
+        session_.setCount(state_.SelectedFile, state_.header);
         buildFrames();
     });
 }
@@ -89,7 +87,7 @@ void AnimationEditor::handFocus(QPushButton* from, QPushButton* to) {
 void AnimationEditor::buildFrames() {
     BuildScope building(player_);
     FrameContext context{fs_,
-                         m_,
+                         session_.m().AnimCountCopy,
                          *this,
                          state_.SelectedFile,
                          state_.SavedCount,
@@ -112,7 +110,7 @@ void AnimationEditor::buildFrames() {
         SetHourglass(false);
         throw;
     }
-    state_.builtCount = m_.AnimCountCopy;
+    state_.builtCount = session_.m().AnimCountCopy;
 }
 
 void AnimationEditor::buildFramesOnSelection() {

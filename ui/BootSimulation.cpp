@@ -1,12 +1,12 @@
 // 「起動画面を再現」 from the window's preview and its screen slots.
 #include "ui/BootSimulation.h"
 
-#include "bitmap/BootTiming.h"
 #include "bitmap/LogoPicture.h"
 #include "core/AppInfo.h"
 #include "core/Installation.h"
 #include "core/LogoFiles.h"
-#include "core/Module1.h"
+#include "core/MsdosSys.h"
+#include "core/Session.h"
 #include "files/FileError.h"
 #include "files/FileServices.h"
 #include "ui/BootView.h"
@@ -53,9 +53,10 @@ LogoPicture readLogo(FileServices& fs, const std::string& path) {
 
 } // namespace
 
-BootSimulation::BootSimulation(FileServices& fs, const Module1& m, const WindowState& state,
-                               Dialogs& dialogs, HandlerGate& gate, Controls controls)
-    : fs_(fs), m_(m), state_(state), dialogs_(dialogs), gate_(gate), c_(controls) {
+BootSimulation::BootSimulation(Session& session, const WindowState& state, Dialogs& dialogs,
+                               HandlerGate& gate, Controls controls)
+    : session_(session), fs_(session.files()), state_(state), dialogs_(dialogs), gate_(gate),
+      c_(controls) {
     c_.preview->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(c_.preview, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         gate_.run(UserAction::Menu, [=, this] { previewMenu(p); });
@@ -127,10 +128,10 @@ void BootSimulation::openSlot(int slot) {
 }
 
 std::optional<LogoPicture> BootSimulation::slotLogo(int slot) const {
-    const std::string& assigned = state_.assignments[static_cast<std::size_t>(slot)];
+    const std::string& assigned = session_.assignments()[static_cast<std::size_t>(slot)];
     if (!assigned.empty()) return readLogo(fs_, assigned);
-    if (!hasInstallation(m_)) return std::nullopt;
-    const std::string installed = logoTarget(m_, slot);
+    if (!session_.hasInstallation()) return std::nullopt;
+    const std::string installed = logoTarget(session_.m(), slot);
     if (fs_.FindFirstFileA(installed) < 0) return std::nullopt;
     return readLogo(fs_, installed);
 }
@@ -157,8 +158,8 @@ void BootSimulation::open(BootKind kind, const std::function<BootLogos()>& read)
         return;
     }
     // The start waits as the installation's MSDOS.SYS says; the shutdown has no such setting.
-    if (kind == BootKind::Start && hasInstallation(m_))
-        timing = readBootTiming(fs_, m_.RootDirectory);
+    if (kind == BootKind::Start && session_.hasInstallation())
+        timing = readBootTiming(fs_, session_.m().RootDirectory);
     close();
     auto* view = new BootView(std::move(logos), kind, timing, windowLanguage(), c_.window->screen(),
                               clock_, c_.window);

@@ -20,7 +20,7 @@ class BootView;
 class Dialogs;
 class FileServices;
 class HandlerGate;
-struct Module1;
+class Session;
 struct WindowState;
 
 // 「起動画面を再現」: the boot view opened from the window, full screen on the screen the
@@ -42,8 +42,8 @@ public:
         QWidget* preview; // the preview images' area: its menu and its double-click
         QWidget* window;  // the main window: its screen, and the focus given back
     };
-    BootSimulation(FileServices& fs, const Module1& m, const WindowState& state, Dialogs& dialogs,
-                   HandlerGate& gate, Controls controls);
+    BootSimulation(Session& session, const WindowState& state, Dialogs& dialogs, HandlerGate& gate,
+                   Controls controls);
     ~BootSimulation() override;
 
     // The entry of the menus, and the tip of the previews that open the view.
@@ -70,8 +70,8 @@ private:
     // naming its file, and nothing opens.
     void open(BootKind kind, const std::function<BootLogos()>& read);
 
+    const Session& session_;
     FileServices& fs_;
-    const Module1& m_;
     const WindowState& state_;
     Dialogs& dialogs_;
     HandlerGate& gate_;

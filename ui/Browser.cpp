@@ -2,7 +2,7 @@
 #include "ui/Browser.h"
 
 #include "bitmap/BmpFile.h"
-#include "core/FrameFiles.h"
+#include "bitmap/FrameFiles.h"
 #include "files/Ascii.h"
 #include "files/Checked.h"
 #include "files/DosPath.h"

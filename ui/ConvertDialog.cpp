@@ -2,6 +2,7 @@
 
 #include "core/KeptOriginals.h"
 #include "core/LogoFiles.h"
+#include "core/Session.h"
 #include "files/FileError.h"
 #include "files/FileServices.h"
 #include "pictures/PictureImport.h"
@@ -44,12 +45,12 @@ QIcon swatch(std::uint32_t rgb) {
 }
 } // namespace
 
-ConvertDialog::ConvertDialog(FileServices& fs, Dialogs& dialogs, const Module1& m,
-                             std::string folder, RgbaImage picture, const QString& defaultName,
-                             int logoWidth, QWidget* parent, QThreadPool* workers)
-    : QDialog(parent), fs_(fs), dialogs_(dialogs), m_(m), folder_(std::move(folder)),
-      picture_(std::make_shared<const RgbaImage>(std::move(picture))), logoWidth_(logoWidth),
-      workers_(workers ? workers : QThreadPool::globalInstance()) {
+ConvertDialog::ConvertDialog(Session& session, Dialogs& dialogs, std::string folder,
+                             RgbaImage picture, const QString& defaultName, int logoWidth,
+                             QWidget* parent, QThreadPool* workers)
+    : QDialog(parent), session_(session), fs_(session.files()), dialogs_(dialogs),
+      folder_(std::move(folder)), picture_(std::make_shared<const RgbaImage>(std::move(picture))),
+      logoWidth_(logoWidth), workers_(workers ? workers : QThreadPool::globalInstance()) {
     setObjectName("ConvertDialog");
     setWindowTitle(tr(kTitle));
     watcher_ = new QFutureWatcher<Converted>(this);
@@ -302,7 +303,7 @@ bool ConvertDialog::nameIsUsable(const std::string& name) const {
 // would take whatever is saved there for the original.
 bool ConvertDialog::confirmOverwrite(const std::string& path, const QString& shown) {
     const bool exists = fs_.FindFirstFileA(path) > -1;
-    if (const int slot = keptCopySlot(fs_, m_, path); slot >= 0) {
+    if (const int slot = keptCopySlot(fs_, session_.m(), path); slot >= 0) {
         const QString screen =
             QCoreApplication::translate("core", kSlots[static_cast<std::size_t>(slot)].screenName);
         const QString question =
@@ -335,11 +336,12 @@ void ConvertDialog::save() {
         return;
     }
     const std::string path = folder_ + name;
-    ChangeScope change(fs_);
+    // The image is held from the question to the write, so that what was asked about is what
+    // is replaced; the session's save is the change, with the start logo's copy in it.
+    const ChangeScope held(fs_);
     if (!confirmOverwrite(path, text)) return;
     try {
-        if (beforeWrite_) beforeWrite_();
-        fs_.writeWholeFile(path, logo_);
+        session_.saveFiles({{path, &logo_}});
     } catch (const FileError& e) {
         dialogs_.showMessage(withCause(tr("「%1」を保存できませんでした。（ErrCode=%2)")
                                            .arg(text)

@@ -26,7 +26,7 @@ namespace tavirel {
 
 class Dialogs;
 class FileServices;
-struct Module1;
+class Session;
 
 // 「画像から作成」: shows a picture converted to a logo of the browsed format at the boot
 // screen's 4:3 shape, lets the user choose the fit, the margin colour and the rotating band,
@@ -41,9 +41,9 @@ struct Module1;
 class ConvertDialog : public QDialog {
     Q_OBJECT
 public:
-    ConvertDialog(FileServices& fs, Dialogs& dialogs, const Module1& m, std::string folder,
-                  RgbaImage picture, const QString& defaultName, int logoWidth,
-                  QWidget* parent = nullptr, QThreadPool* workers = nullptr);
+    ConvertDialog(Session& session, Dialogs& dialogs, std::string folder, RgbaImage picture,
+                  const QString& defaultName, int logoWidth, QWidget* parent = nullptr,
+                  QThreadPool* workers = nullptr);
     ~ConvertDialog() override;
 
     ConvertOptions options() const;
@@ -53,9 +53,6 @@ public:
     bool converting() const { return running_.has_value(); }
     // The file name (bytes) it was saved under, once 「保存」 succeeded.
     const std::string& savedName() const { return savedName_; }
-    // Runs inside the save's change, before the logo is written: the window takes the start
-    // logo's deferred copy there, so that a disk image's first write carries it.
-    void setBeforeWrite(std::function<void()> step) { beforeWrite_ = std::move(step); }
 
     // The preview is this size: the boot screen's shape.
     static constexpr int kPreviewWidth = 320;
@@ -89,9 +86,9 @@ private:
     bool nameIsUsable(const std::string& name) const;
     std::string title() const; // translated, for the message boxes
 
-    FileServices& fs_;
+    Session& session_;
+    FileServices& fs_; // what the dialog reads; it saves through the session
     Dialogs& dialogs_;
-    const Module1& m_;
     std::string folder_;
     std::shared_ptr<const RgbaImage> picture_;
     int logoWidth_;
@@ -108,7 +105,6 @@ private:
     QImage frame_;
     int shownBand_ = 0; // the band of the logo in the preview
     std::string savedName_;
-    std::function<void()> beforeWrite_;
 
     QLabel* preview_ = nullptr;
     QButtonGroup* fit_ = nullptr;

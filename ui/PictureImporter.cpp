@@ -2,7 +2,7 @@
 #include "ui/PictureImporter.h"
 
 #include "core/AppInfo.h"
-#include "core/Lifecycle.h"
+#include "core/Session.h"
 #include "files/FileError.h"
 #include "files/FileServices.h"
 #include "pictures/PictureImport.h"
@@ -39,10 +39,9 @@ QString droppedPicture(const QMimeData* data) {
 
 } // namespace
 
-PictureImporter::PictureImporter(FileServices& fs, Module1& m, Dialogs& dialogs,
-                                 Lifecycle& lifecycle, WindowState& state, Browser& browser,
-                                 HandlerGate& gate, Controls controls)
-    : fs_(fs), m_(m), dialogs_(dialogs), lifecycle_(lifecycle), state_(state), browser_(browser),
+PictureImporter::PictureImporter(Session& session, Dialogs& dialogs, WindowState& state,
+                                 Browser& browser, HandlerGate& gate, Controls controls)
+    : session_(session), fs_(session.files()), dialogs_(dialogs), state_(state), browser_(browser),
       gate_(gate), c_(controls) {
     for (QWidget* target : {c_.lstFILE->viewport(), c_.preview}) {
         target->setAcceptDrops(true);
@@ -148,10 +147,9 @@ void PictureImporter::openConvertDialog(const QString& hostPath) {
         dialogs_.showMessage(reason.toStdString(), kAppTitle);
         return;
     }
-    ConvertDialog dialog(fs_, dialogs_, m_, state_.CurrentDir, std::move(picture),
+    ConvertDialog dialog(session_, dialogs_, state_.CurrentDir, std::move(picture),
                          QFileInfo(hostPath).completeBaseName() + QStringLiteral(".bmp"),
                          state_.LogoWidth, c_.window);
-    dialog.setBeforeWrite([this] { lifecycle_.takePendingStartLogoCopy(); });
     if (dialog.exec() != QDialog::Accepted || state_.ended) return;
     browser_.GetFile();
     browser_.selectListed(dialog.savedName());

@@ -15,8 +15,7 @@ namespace tavirel {
 class Browser;
 class Dialogs;
 class FileServices;
-class Lifecycle;
-struct Module1;
+class Session;
 struct WindowState;
 
 // Logos from pictures: a picture dropped on the file list or the preview, or chosen from the
@@ -31,8 +30,8 @@ public:
         QWidget* preview;     // drops on it
         QWidget* window;      // the dialog's parent
     };
-    PictureImporter(FileServices& fs, Module1& m, Dialogs& dialogs, Lifecycle& lifecycle,
-                    WindowState& state, Browser& browser, HandlerGate& gate, Controls controls);
+    PictureImporter(Session& session, Dialogs& dialogs, WindowState& state, Browser& browser,
+                    HandlerGate& gate, Controls controls);
 
     // Pictures the program was opened with (from a file manager: "Open with Tavirel"): each
     // goes through the convert dialog in turn, as a dropped one would, once the window runs.
@@ -46,10 +45,9 @@ private:
     void openConvertDialog(const QString& hostPath);
     std::string chooserFolder();
 
+    Session& session_;
     FileServices& fs_;
-    Module1& m_;
     Dialogs& dialogs_;
-    Lifecycle& lifecycle_;
     WindowState& state_;
     Browser& browser_;
     HandlerGate& gate_;

@@ -1,12 +1,13 @@
 // A window without the picture converter: no drops, no 「画像から作成...」.
 #include "ui/PictureImporter.h"
 
+#include "core/Session.h"
+
 namespace tavirel {
 
-PictureImporter::PictureImporter(FileServices& fs, Module1& m, Dialogs& dialogs,
-                                 Lifecycle& lifecycle, WindowState& state, Browser& browser,
-                                 HandlerGate& gate, Controls controls)
-    : fs_(fs), m_(m), dialogs_(dialogs), lifecycle_(lifecycle), state_(state), browser_(browser),
+PictureImporter::PictureImporter(Session& session, Dialogs& dialogs, WindowState& state,
+                                 Browser& browser, HandlerGate& gate, Controls controls)
+    : session_(session), fs_(session.files()), dialogs_(dialogs), state_(state), browser_(browser),
       gate_(gate), c_(controls) {}
 
 // Without the converter a picture cannot become a logo; the command line says so before.

@@ -5,6 +5,7 @@
 #include "core/LogoFiles.h"
 #include "core/MainWindowPort.h"
 #include "core/Restore.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "files/FileError.h"
 #include "files/FileServices.h"
@@ -28,11 +29,11 @@ std::size_t at(int slot) {
 }
 } // namespace
 
-ScreenSlots::ScreenSlots(FileServices& fs, Module1& m, Dialogs& dialogs, Lifecycle& lifecycle,
+ScreenSlots::ScreenSlots(Session& session, Dialogs& dialogs, Lifecycle& lifecycle,
                          WindowState& state, MainWindowPort& window, HandlerGate& gate,
                          BootSimulation& simulation, Controls controls)
-    : fs_(fs), m_(m), dialogs_(dialogs), lifecycle_(lifecycle), state_(state), window_(window),
-      gate_(gate), simulation_(simulation), c_(controls) {
+    : session_(session), fs_(session.files()), dialogs_(dialogs), lifecycle_(lifecycle),
+      state_(state), window_(window), gate_(gate), simulation_(simulation), c_(controls) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         for (QWidget* w : {static_cast<QWidget*>(c_.imgCRT[at(slot)]),
                            static_cast<QWidget*>(c_.Label1[at(slot)])}) {
@@ -72,12 +73,8 @@ void ScreenSlots::cmdSET_Click(std::int16_t Index) {
 }
 
 void ScreenSlots::SetAssignment(int slot, const std::string& path) {
-    state_.assignments[at(slot)] = path;
+    session_.assign(slot, path);
     c_.lblBMP[at(slot)]->setText(QString::fromStdString(path));
-}
-
-const std::string& ScreenSlots::Assignment(int slot) const {
-    return state_.assignments[at(slot)];
 }
 
 void ScreenSlots::LoadSlotPreview(int slot, const std::string& path) {
@@ -93,13 +90,13 @@ void ScreenSlots::slotMenu(int slot, QWidget* from, const QPoint& pos) {
     QMenu menu(from->window());
     QAction* restore = menu.addAction(QCoreApplication::translate("frmMAIN", "元に戻す"));
     // Without a known original there is nothing to go back to.
-    restore->setEnabled(restoreKindOf(fs_, m_, slot) != RestoreKind::None);
+    restore->setEnabled(restoreKindOf(fs_, session_.m(), slot) != RestoreKind::None);
     // The start screen can always go back to Windows's own logo, where there is one to remove.
     QAction* windowsDefault = nullptr;
     if (slot == 0) {
         windowsDefault =
             menu.addAction(QCoreApplication::translate("frmMAIN", "Windows の標準に戻す"));
-        windowsDefault->setEnabled(canRestoreWindowsDefault(fs_, m_));
+        windowsDefault->setEnabled(canRestoreWindowsDefault(fs_, session_.m()));
     }
     QAction* simulate = menu.addAction(BootSimulation::menuText());
     QAction* chosen = menu.exec(from->mapToGlobal(pos));
@@ -114,9 +111,9 @@ void ScreenSlots::slotMenu(int slot, QWidget* from, const QPoint& pos) {
 
 void ScreenSlots::restoreSlot(int slot, bool windowsDefault) {
     const RestoreKind kind =
-        windowsDefault
-            ? (canRestoreWindowsDefault(fs_, m_) ? RestoreKind::WindowsDefault : RestoreKind::None)
-            : restoreKindOf(fs_, m_, slot);
+        windowsDefault ? (canRestoreWindowsDefault(fs_, session_.m()) ? RestoreKind::WindowsDefault
+                                                                      : RestoreKind::None)
+                       : restoreKindOf(fs_, session_.m(), slot);
     if (kind == RestoreKind::None) return;
     const std::string screen = window_.translate(kSlots[at(slot)].screenName);
     const std::string title = window_.translate(kApplyTitle);
@@ -124,23 +121,19 @@ void ScreenSlots::restoreSlot(int slot, bool windowsDefault) {
         !dialogs_.askYesNo(QCoreApplication::translate(
                                "frmMAIN", "%1 を削除して、Windows の標準の起動画面に戻します。\n"
                                           "よろしいですか？")
-                               .arg(QString::fromStdString(logoTarget(m_, slot)))
+                               .arg(QString::fromStdString(logoTarget(session_.m(), slot)))
                                .toStdString(),
                            title))
         return;
-    RestoreResult result;
-    {
-        ChangeScope scope(fs_);
-        lifecycle_.takePendingStartLogoCopy();
-        result = restoreLogo(fs_, m_, window_, slot, kind);
-    }
+    const Lifecycle::RestoreResult result = lifecycle_.restoreScreen(slot, kind);
     if (!result.restored) return;
     if (kind != RestoreKind::FromCopy) c_.imgCRT[at(slot)]->clearPicture();
     std::string text = QCoreApplication::translate("frmMAIN", "「%1」を元に戻しました。")
                            .arg(QString::fromStdString(screen))
                            .toStdString();
     if (result.settingsNotSaved)
-        text += "\n" + settingsFailureText(fs_, *result.settingsNotSaved, window_);
+        text += "\n" + settingsFailureText(fs_, *result.settingsNotSaved,
+                                           [this](const char* j) { return window_.translate(j); });
     dialogs_.showMessage(text, title);
 }
 

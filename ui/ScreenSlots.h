@@ -20,7 +20,7 @@ class FileServices;
 class ImageControl;
 class Lifecycle;
 class MainWindowPort;
-struct Module1;
+class Session;
 struct WindowState;
 
 // The three screen slots: each one's ">>", its name, its small preview and the hidden label
@@ -37,14 +37,14 @@ public:
         std::array<ImageControl*, 3> imgCRT;
         std::array<QLabel*, 3> lblBMP;
     };
-    ScreenSlots(FileServices& fs, Module1& m, Dialogs& dialogs, Lifecycle& lifecycle,
-                WindowState& state, MainWindowPort& window, HandlerGate& gate,
-                BootSimulation& simulation, Controls controls);
+    ScreenSlots(Session& session, Dialogs& dialogs, Lifecycle& lifecycle, WindowState& state,
+                MainWindowPort& window, HandlerGate& gate, BootSimulation& simulation,
+                Controls controls);
 
     void cmdSET_Click(std::int16_t Index);
 
+    // The session's assignment of slot i, and the label that shows it.
     void SetAssignment(int slot, const std::string& path);
-    const std::string& Assignment(int slot) const;
     void LoadSlotPreview(int slot, const std::string& path);
     // Only bitmaps of the installed format can be assigned.
     void enableAssigning(bool enabled);
@@ -56,8 +56,8 @@ private:
     void slotMenu(int slot, QWidget* from, const QPoint& pos);
     void restoreSlot(int slot, bool windowsDefault);
 
+    Session& session_;
     FileServices& fs_;
-    Module1& m_;
     Dialogs& dialogs_;
     Lifecycle& lifecycle_;
     WindowState& state_;

@@ -2,8 +2,8 @@
 // the user sets off goes through.
 #include "ui/frmMAIN.h"
 
+#include "bitmap/LogoFormat.h"
 #include "core/AppInfo.h"
-#include "core/LogoFormat.h"
 #include "files/FileError.h"
 #include "ui/AppIcon.h"
 #include "ui/Centre.h"
@@ -26,30 +26,30 @@
 
 namespace tavirel {
 
-frmMAIN::frmMAIN(FileServices& fs, Module1& m, Dialogs& dialogs, QWidget* parent)
+frmMAIN::frmMAIN(Session& session, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      fs_(fs), m_(m), dialogs_(dialogs), lifecycle_(fs, m, state_, *this),
-      c_(buildMainForm(*this, fs)), preview_(fs, c_.imgBMP, *c_.pbrPALCHG),
-      player_(state_, preview_), editor_(fs, m, dialogs, lifecycle_, state_, preview_, player_,
-                                         {c_.lblANIME,
-                                          c_.lblCLRIMP,
-                                          c_.hsbPALET,
-                                          c_.cmdBACK,
-                                          c_.cmdWRITE,
-                                          c_.picPALET,
-                                          c_.cmdTEST,
-                                          c_.cmdSTOP,
-                                          {c_.drvPATH, c_.dirDRIVE, c_.lstFILE},
-                                          this}),
-      browser_(fs, state_, editor_, {c_.drvPATH, c_.dirDRIVE, c_.lstFILE, this}),
-      simulation_(fs, m, state_, dialogs, *this, {preview_.area(), this}),
-      screenSlots_(fs, m, dialogs, lifecycle_, state_, *this, *this, simulation_,
+      session_(session), fs_(session.files()), dialogs_(dialogs),
+      lifecycle_(session, state_, *this), c_(buildMainForm(*this, fs_)),
+      preview_(fs_, c_.imgBMP, *c_.pbrPALCHG), player_(state_, preview_),
+      editor_(session, dialogs, state_, preview_, player_,
+              {c_.lblANIME,
+               c_.lblCLRIMP,
+               c_.hsbPALET,
+               c_.cmdBACK,
+               c_.cmdWRITE,
+               c_.picPALET,
+               c_.cmdTEST,
+               c_.cmdSTOP,
+               {c_.drvPATH, c_.dirDRIVE, c_.lstFILE},
+               this}),
+      browser_(fs_, state_, editor_, {c_.drvPATH, c_.dirDRIVE, c_.lstFILE, this}),
+      simulation_(session, state_, dialogs, *this, {preview_.area(), this}),
+      screenSlots_(session, dialogs, lifecycle_, state_, *this, *this, simulation_,
                    {c_.cmdSET, c_.Label1, c_.imgCRT, c_.lblBMP}),
-      importer_(fs, m, dialogs, lifecycle_, state_, browser_, *this,
-                {c_.lstFILE, preview_.area(), this}),
-      diskQuestion_(fs, dialogs, browser_) {
+      importer_(session, dialogs, state_, browser_, *this, {c_.lstFILE, preview_.area(), this}),
+      diskQuestion_(fs_, dialogs, browser_) {
     setObjectName("frmMAIN");
     setWindowTitle(QString::fromUtf8(kAppTitle));
     setWindowIcon(appIcon());

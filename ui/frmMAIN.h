@@ -23,7 +23,7 @@ namespace tavirel {
 
 class Dialogs;
 class FileServices;
-struct Module1;
+class Session;
 
 // The main window: the form the form table makes, its state, and the features that work on
 // them (the browser, the animation editor with its preview, the screen slots, the boot view
@@ -34,7 +34,7 @@ struct Module1;
 class frmMAIN : public QWidget, public MainWindowPort, private HandlerGate {
     Q_OBJECT
 public:
-    frmMAIN(FileServices& fs, Module1& m, Dialogs& dialogs, QWidget* parent = nullptr);
+    frmMAIN(Session& session, Dialogs& dialogs, QWidget* parent = nullptr);
     ~frmMAIN() override;
 
     // The start-up sequence; the window is shown after it.
@@ -67,11 +67,9 @@ public:
     void SetDrivePath(const std::string& path) override;
     void SetDirPath(const std::string& path) override;
     void LoadSlotPreview(int slot, const std::string& path) override;
-    std::int32_t MeasurePictureWidth(const std::string& path) override;
+    void SetAssignment(int slot, const std::string& path) override;
     void SetPaletteSize(std::int16_t size) override;
     std::int16_t PaletteSize() const override;
-    void SetAssignment(int slot, const std::string& path) override;
-    std::string Assignment(int slot) const override;
     std::string translate(const char* japanese) const override;
     char askForWindowsDisk() override;
     void ShowMessage(const std::string& text, const std::string& title) override;
@@ -97,8 +95,8 @@ private:
     void cmdURA_Click();
     void cmdABOUTS_Click();
 
+    Session& session_;
     FileServices& fs_;
-    Module1& m_;
     Dialogs& dialogs_;
     WindowState state_;
     Lifecycle lifecycle_;

@@ -1,7 +1,7 @@
 // tavirel convert PICTURE OUT.bmp: any picture into a logo, as the window's 「画像から作成...」.
+#include "app/commands/CommandSession.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
-#include "app/commands/Session.h"
 #include "bitmap/LogoConverter.h"
 #include "core/KeptOriginals.h"
 #include "core/LogoFiles.h"
@@ -56,17 +56,18 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
         return args.usage(e.what());
     }
 
-    Session session(files, args.target());
+    CommandSession session(files, args);
     const QString picture = args.positionals()[0];
     const std::string out = withBmpSuffix(dosPathArgument(args.positionals()[1]));
-    ChangeScope change(files);
+    // The image is held from the checks to the write, so that what was checked is what is
+    // replaced.
+    const ChangeScope held(files);
     const bool exists = files.FindFirstFileA(out) > -1;
     if (!args.parser.isSet(force)) {
         // Restore takes whatever lies under such a name for the original: never written unasked.
-        if (const int slot = keptCopySlot(files, session.m, out); slot >= 0) {
+        if (const int slot = keptCopySlot(files, session.m(), out); slot >= 0) {
             const std::string screen =
-                "\"" + session.window.translate(kSlots[static_cast<std::size_t>(slot)].screenName) +
-                "\"";
+                "\"" + inEnglish(kSlots[static_cast<std::size_t>(slot)].screenName) + "\"";
             return exists ? args.failure(out, ErrCode::FileExists,
                                          "the original " + screen +
                                              " logo is kept as this file; --force replaces it")
@@ -88,8 +89,7 @@ int runConvert(const QStringList& arguments, DriveRouter& files) {
         return args.failure(dosPathArgument(picture), ErrCode::InvalidPicture, e.what());
     }
     try {
-        ChangeScope scope(files);
-        files.writeWholeFile(out, logo);
+        session.saveFiles({{out, &logo}});
     } catch (const FileError& e) {
         return args.failure(out, e);
     }

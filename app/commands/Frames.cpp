@@ -1,10 +1,10 @@
 // tavirel frames FILE [--out DIR] [--gif OUT.gif]: the frames the window's preview plays, as
 // files, or as a looping GIF in the logo's own colours on a 640 x 480 (4:3) screen.
 #include "app/commands/AnimatedGif.h"
+#include "app/commands/CommandSession.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "app/commands/LogoFacts.h"
-#include "app/commands/Session.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/FrameBuilder.h"
 #include "bitmap/ScreenShape.h"
@@ -70,7 +70,7 @@ int runFrames(const QStringList& arguments, DriveRouter& files) {
     args.parser.addPositionalArgument("FILE", "A logo, as a DOS path.");
     if (const int end = args.parse(1, 1); end >= 0) return end;
 
-    Session session(files, args.target());
+    CommandSession session(files, args);
     const std::string file = dosPathArgument(args.positionals()[0]);
     std::string why;
     LogoFacts facts;
@@ -149,16 +149,16 @@ int runFrames(const QStringList& arguments, DriveRouter& files) {
             return args.failure(gif, e.code(), "the GIF could not be encoded");
         }
     }
-    ChangeScope scope(files);
+    const Change change(session);
     for (std::size_t n = 0; n < targets.size(); ++n) {
         try {
             if (toGif && n + 1 == targets.size()) {
-                files.writeWholeFile(gif, gifBytes);
+                session.saveFiles({{gif, &gifBytes}});
             } else {
                 // A frame is the logo itself with the frame's colour table, as the preview's.
                 std::vector<std::uint8_t> frame = bytes;
                 std::memcpy(frame.data() + kPaletteOffset, palettes[n].data(), tableBytes);
-                files.writeWholeFile(targets[n], frame);
+                session.saveFiles({{targets[n], &frame}});
             }
         } catch (const FileError& e) {
             return args.failure(targets[n], e);

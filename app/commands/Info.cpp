@@ -1,8 +1,8 @@
 // tavirel info FILE... [--json]: what each file is, as the window's browser sees it.
+#include "app/commands/CommandSession.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "app/commands/LogoFacts.h"
-#include "app/commands/Session.h"
 #include "bitmap/BmpFile.h"
 #include "files/FileError.h"
 
@@ -24,9 +24,9 @@ int runInfo(const QStringList& arguments, DriveRouter& files) {
     if (const int end = args.parse(1, INT_MAX); end >= 0) return end;
 
     // Without a Windows 95 disk the installed format is the 640 one, as in the window.
-    Session session(files, args.target());
-    if (const int end = session.needInstallation(args, false); end >= 0) return end;
-    const std::string installed = logoFormatName(session.form.SystemLogoWidth);
+    CommandSession session(files, args);
+    if (const int end = session.needInstallation(false); end >= 0) return end;
+    const std::string installed = logoFormatName(session.installedWidth());
     QJsonArray entries;
     int status = kExitDone;
     for (const QString& argument : args.positionals()) {
@@ -34,7 +34,7 @@ int runInfo(const QStringList& arguments, DriveRouter& files) {
         QJsonObject entry{{"file", QString::fromStdString(file)}};
         try {
             const LogoFacts f = readLogoFacts(files, file);
-            const bool fits = MatchesLogoFormat(f.header, session.form.SystemLogoWidth);
+            const bool fits = MatchesLogoFormat(f.header, session.installedWidth());
             const int count = f.header.biClrImportant;
             entry["size"] = static_cast<qint64>(f.size);
             entry["format"] = QString::fromStdString(f.format);

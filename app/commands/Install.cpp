@@ -1,8 +1,8 @@
 // tavirel install [--start F] [--wait F] [--shutdown F]: the window's apply.
+#include "app/commands/CommandSession.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "app/commands/LogoFacts.h"
-#include "app/commands/Session.h"
 #include "core/LogoFiles.h"
 #include "core/Settings.h"
 #include "files/Checked.h"
@@ -39,51 +39,44 @@ int runInstall(const QStringList& arguments, DriveRouter& files) {
         }
     if (!any) return args.usage("name at least one screen: --start, --wait or --shutdown");
 
-    Session session(files, args.target());
-    if (const int end = session.needInstallation(args); end >= 0) return end;
+    CommandSession session(files, args);
+    if (const int end = session.needInstallation(); end >= 0) return end;
     // Every file is checked before anything is replaced: a wrong argument changes nothing.
     for (const std::string& file : chosen) {
         if (file.empty()) continue;
         std::string why;
         try {
             const LogoFacts facts = readLogo(files, file, why);
-            if (session.formatKnown && facts.logoWidth != session.form.SystemLogoWidth &&
+            if (session.formatKnown() && facts.logoWidth != session.installedWidth() &&
                 !args.parser.isSet(force))
                 return args.failure(file, ErrCode::InvalidPicture,
                                     "a " + facts.format + " logo, but the installed logos are " +
-                                        logoFormatName(session.form.SystemLogoWidth) +
+                                        logoFormatName(session.installedWidth()) +
                                         "; --force installs it all the same");
         } catch (const FileError& e) {
             return args.failure(file, e, why);
         }
     }
-    std::vector<InstallFailure> failures;
-    std::optional<FileError> notSaved;
-    {
-        ChangeScope scope(files);
-        // The start-up's copy of the start logo, as every start of the window makes it.
-        ignoringFailure([&] { backupStartLogo(files, session.m); });
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            const std::string& file = chosen[static_cast<std::size_t>(slot)];
-            // The window would apply the remembered assignments too; here only the named ones.
-            session.window.SetAssignment(slot, file);
-            if (!file.empty()) session.form.CurrentDir = folderOf(files, file);
-        }
-        failures = InstallLogos(files, session.m, session.form, session.window);
-        notSaved = SaveData(files, session.m);
+    // The window would apply the remembered assignments too; here only the named ones, and the
+    // folder remembered as the last browsed is that of the last named.
+    std::string browsed = session.m().RecentDirectory;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string& file = chosen[static_cast<std::size_t>(slot)];
+        session.assign(slot, file);
+        if (!file.empty()) browsed = folderOf(files, file);
     }
-    for (const InstallFailure& failure : failures)
-        args.failure(logoTarget(session.m, failure.slot), failure.error,
+    const Session::ApplyReport report = session.apply(browsed);
+    for (const InstallFailure& failure : report.failures)
+        args.failure(logoTarget(session.m(), failure.slot), failure.error,
                      "the logo of \"" +
-                         session.window.translate(
-                             kSlots[static_cast<std::size_t>(failure.slot)].screenName) +
+                         inEnglish(kSlots[static_cast<std::size_t>(failure.slot)].screenName) +
                          "\" could not be replaced" +
                          (failure.error.cause() ? "" : ": " + reasonFor(failure.code)));
-    if (notSaved)
+    if (const auto& notSaved = report.settingsNotSaved)
         args.failure(settingsPath(files), *notSaved,
                      "the settings could not be written" +
                          (notSaved->cause() ? "" : ": " + reasonFor(notSaved->code())));
-    return failures.empty() && !notSaved ? kExitDone : kExitFailed;
+    return report.done() ? kExitDone : kExitFailed;
 }
 
 } // namespace tavirel

@@ -1,7 +1,7 @@
 #include "app/commands/LogoFacts.h"
 
 #include "bitmap/BmpFile.h"
-#include "core/LogoFormat.h"
+#include "bitmap/LogoFormat.h"
 #include "files/FileError.h"
 #include "files/FileServices.h"
 

@@ -1,8 +1,8 @@
 // tavirel restore --start|--wait|--shutdown|--all [--windows-default]: the slots' 「元に戻す」.
 #include "core/Restore.h"
+#include "app/commands/CommandSession.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
-#include "app/commands/Session.h"
 #include "core/LogoFiles.h"
 #include "core/Settings.h"
 #include "files/FileError.h"
@@ -39,18 +39,19 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
     if (args.parser.isSet(windowsDefault) && !chosen[0])
         return args.usage("--windows-default concerns the start screen: add --start or --all");
 
-    Session session(files, args.target());
-    if (const int end = session.needInstallation(args); end >= 0) return end;
+    CommandSession session(files, args);
+    if (const int end = session.needInstallation(); end >= 0) return end;
     int status = kExitDone;
-    bool restored = false;
-    ChangeScope scope(files);
+    const Module1& m = session.m();
+    // What each screen goes back to is decided before anything is written.
+    std::vector<std::pair<int, RestoreKind>> screens;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (!chosen[static_cast<std::size_t>(slot)]) continue;
-        const std::string target = logoTarget(session.m, slot);
-        RestoreKind kind = restoreKindOf(files, session.m, slot);
-        if (kind == RestoreKind::None && slot == 0 && canRestoreWindowsDefault(files, session.m)) {
+        const std::string target = logoTarget(m, slot);
+        RestoreKind kind = restoreKindOf(files, m, slot);
+        if (kind == RestoreKind::None && slot == 0 && canRestoreWindowsDefault(files, m)) {
             if (!args.parser.isSet(windowsDefault)) {
-                status = args.failure(logoBackup(session.m, slot), ErrCode::FileNotFound,
+                status = args.failure(logoBackup(m, slot), ErrCode::FileNotFound,
                                       "no copy kept of " + target +
                                           "; --windows-default removes it, so that Windows "
                                           "shows its own logo");
@@ -59,21 +60,21 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
             kind = RestoreKind::WindowsDefault;
         }
         if (kind == RestoreKind::None) {
-            status = args.failure(logoBackup(session.m, slot), ErrCode::FileNotFound,
+            status = args.failure(logoBackup(m, slot), ErrCode::FileNotFound,
                                   "no copy kept of " + target + " to go back to");
             continue;
         }
-        try {
-            restoreLogoFile(files, session.m, slot, kind);
-            restored = true;
-        } catch (const FileError& e) {
-            status = args.failure(
-                target, e, "could not be put back" + (e.cause() ? "" : ": " + reasonFor(e.code())));
-        }
+        screens.emplace_back(slot, kind);
     }
-    const std::optional<FileError> notSaved =
-        restored ? SaveData(files, session.m) : std::optional<FileError>();
-    if (notSaved)
+    if (screens.empty()) return status;
+    const Session::RestoreReport report = session.restore(screens);
+    for (const InstallFailure& failure : report.failures) {
+        const FileError& e = failure.error;
+        status =
+            args.failure(logoTarget(m, failure.slot), e,
+                         "could not be put back" + (e.cause() ? "" : ": " + reasonFor(e.code())));
+    }
+    if (const auto& notSaved = report.settingsNotSaved)
         status = args.failure(settingsPath(files), notSaved->code(),
                               "the settings could not be written: " + reasonFor(notSaved->code()));
     return status;

@@ -1,8 +1,8 @@
 // tavirel set-count FILE N | FILE --off: the editor's write-back of the palette-cycling count.
+#include "app/commands/CommandSession.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "app/commands/LogoFacts.h"
-#include "app/commands/Session.h"
 #include "bitmap/BmpFile.h"
 #include "files/FileError.h"
 #include "files/FileServices.h"
@@ -30,7 +30,7 @@ int runSetCount(const QStringList& arguments, DriveRouter& files) {
         if (!number) return args.usage("N must be a whole number: " + given[1]);
     }
 
-    Session session(files, args.target());
+    CommandSession session(files, args);
     const std::string file = dosPathArgument(given[0]);
     std::string why;
     try {
@@ -42,15 +42,14 @@ int runSetCount(const QStringList& arguments, DriveRouter& files) {
                                     std::to_string(facts.paletteSize) + " for a " + facts.format +
                                     " logo");
         facts.header.biClrImportant = count;
-        ChangeScope scope(files);
+        const Change change(session);
         try {
-            PutBmpInfo(files, file, facts.header);
+            session.setCount(file, facts.header);
         } catch (const FileError& e) {
             if (e.code() != ErrCode::PathFileAccess || !args.parser.isSet(force)) throw;
             // The window's "Yes" to its read-only question: close, clear, write again.
-            files.CloseAll();
-            files.SetAttrNormal(file);
-            PutBmpInfo(files, file, facts.header);
+            session.clearReadOnly(file);
+            session.setCount(file, facts.header);
         }
     } catch (const FileError& e) {
         if (e.code() == ErrCode::PathFileAccess && !args.parser.isSet(force))

@@ -1,13 +1,13 @@
 // tavirel simulate FILE --gif OUT.gif: the start or shutdown screens as the machine shows
 // them, written as a looping GIF at their real pace, colours and 4:3 shape.
 #include "app/commands/AnimatedGif.h"
+#include "app/commands/CommandSession.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "app/commands/LogoFacts.h"
-#include "app/commands/Session.h"
 #include "bitmap/BootSequence.h"
-#include "bitmap/BootTiming.h"
 #include "core/LogoFiles.h"
+#include "core/MsdosSys.h"
 #include "files/FileError.h"
 #include "files/FileServices.h"
 #include "ui/BootRenderer.h"
@@ -235,7 +235,7 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
         return args.usage("--size must be WIDTHxHEIGHT, each from 16 to 4096");
     if (!args.parser.isSet(gifOption)) return args.usage("--gif OUT.gif is needed");
 
-    Session session(files, args.target());
+    CommandSession session(files, args);
     const std::string file = dosPathArgument(args.positionals()[0]);
     const std::string gif = dosPathArgument(args.parser.value(gifOption));
     BootLogos logos;
@@ -253,13 +253,13 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
     const BootKind kind = slot == 0 ? BootKind::Start : BootKind::Shutdown;
     BootTiming timing;
     if (kind == BootKind::Start) {
-        timing = readBootTiming(files, session.m.RootDirectory);
+        timing = readBootTiming(files, session.m().RootDirectory);
         if (!timing.logoShown)
-            note(session.m.RootDirectory + "MSDOS.SYS has Logo=0: the start shows no logo, "
-                                           "only the text screen");
+            note(session.m().RootDirectory + "MSDOS.SYS has Logo=0: the start shows no logo, "
+                                             "only the text screen");
     } else {
         const int other = slot == 1 ? 2 : 1;
-        logos[static_cast<std::size_t>(other)] = installedLogo(files, session.m, other);
+        logos[static_cast<std::size_t>(other)] = installedLogo(files, session.m(), other);
     }
 
     const auto gui = offscreenPictureSupport();
@@ -298,8 +298,7 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
         return args.failure(gif, ErrCode::OutOfMemory, "the GIF does not fit in memory");
     }
     try {
-        ChangeScope change(files);
-        files.writeWholeFile(gif, bytes);
+        session.saveFiles({{gif, &bytes}});
     } catch (const FileError& e) {
         return args.failure(gif, e);
     }

@@ -160,39 +160,5 @@ TEST(BootSequenceTest, TheShutdownWaitsThenShowsThePowerOffScreenOrTheText) {
     EXPECT_EQ(s.at(t0 + 10s), frame(BootScreen::Wait));
 }
 
-class BootTimingTest : public TempSystemTest {};
-
-TEST_F(BootTimingTest, BootDelayAndLogoFromMsdosSys) {
-    struct Case {
-        const char* text;
-        std::chrono::milliseconds delay;
-        bool logo;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {"[Options]\r\nBootGUI=1\r\nBootDelay=5\r\n",           5000ms, true},
-        {"[options]\r\n  bootdelay = 0 ; straight on\r\n",        0ms,    true},
-        {"[Options]\r\nBootDelay=5\r\nBootDelay=7\r\n",         5000ms, true},
-        {"[Options]\r\nBootDelay=x\r\nLogo=0\r\n",              2000ms, false},
-        {"[Options]\r\nBootDelay=-3\r\n",                         2000ms, true},
-        {"[Options]\r\nBootDelay=99999\r\n",                      3600000ms, true},
-        {"[Paths]\r\nBootDelay=9\r\nLogo=0\r\n[Options]\r\n", 2000ms, true},
-        {"",                                                         2000ms, true},
-    };
-    // clang-format on
-    for (const Case& k : cases) {
-        world.writeText(c / "MSDOS.SYS", k.text);
-        const BootTiming t = readBootTiming(files, dos());
-        EXPECT_EQ(t.bootDelay, k.delay) << k.text;
-        EXPECT_EQ(t.logoShown, k.logo) << k.text;
-        EXPECT_EQ(t.step, BootTiming{}.step);
-    }
-    // Without the file, the defaults.
-    fs::remove(c / "MSDOS.SYS");
-    const BootTiming t = readBootTiming(files, dos());
-    EXPECT_EQ(t.bootDelay, 2000ms);
-    EXPECT_TRUE(t.logoShown);
-}
-
 } // namespace
 } // namespace tavirel::test

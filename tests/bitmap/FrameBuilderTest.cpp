@@ -1,7 +1,6 @@
 #include "bitmap/FrameBuilder.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/FrameView.h"
-#include "core/Module1.h"
 #include "files/FileError.h"
 #include "tests/support/ErrorCode.h"
 #include "tests/support/TempSystem.h"
@@ -50,7 +49,7 @@ public:
 
 class FrameBuilderTest : public TempSystemTest {
 protected:
-    Module1 m;
+    std::int16_t animCountCopy = 0;
     RecordingView view;
     BmpHeader header;
     Palette palette{};
@@ -63,7 +62,8 @@ protected:
             world.bitmap(c / "LOGOS" / "anim.bmp", logoBitmap(width, count)));
     }
     void build(std::int16_t savedCount, std::int16_t paletteSize) {
-        FrameContext context{files, m, view, selected, savedCount, paletteSize, header, palette};
+        FrameContext context{files,      animCountCopy, view,   selected,
+                             savedCount, paletteSize,   header, palette};
         BuildFrames(context);
     }
     fs::path frame(int f) const { return world.program() / frameFileName(f); }
@@ -110,7 +110,7 @@ TEST_F(FrameBuilderTest, FrameContentsAndImagesForEachCount) {
         for (int f = 0; f < k.P; ++f) EXPECT_EQ(view.shown[f], k.N > 0 && f >= k.N - 1) << f;
         EXPECT_EQ(view.front, k.N == 0 ? 0 : k.N - 1);
         EXPECT_EQ(view.pictures.size(), k.N == 0 ? 0u : static_cast<std::size_t>(k.P - k.N + 1));
-        EXPECT_EQ(m.AnimCountCopy, k.N);
+        EXPECT_EQ(animCountCopy, k.N);
         if (k.N > 0 && k.N < k.P) {
             EXPECT_EQ(TempSystem::readBytes(frame(k.P - 1)), TempSystem::readBytes(frame(k.N - 1)));
             EXPECT_EQ(TempSystem::readBytes(frame(k.P - 2)), file); // the file's own table

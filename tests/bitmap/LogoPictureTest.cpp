@@ -3,7 +3,6 @@
 #include "bitmap/LogoPicture.h"
 #include "bitmap/FrameBuilder.h"
 #include "bitmap/ScreenColours.h"
-#include "core/Module1.h"
 #include "files/FileError.h"
 #include "tests/support/ErrorCode.h"
 #include "tests/support/NoFrameView.h"
@@ -94,12 +93,12 @@ TEST_F(LogoPictureTest, TheRotationIsTheFrameBuildersForEachCount) {
         const LogoPicture logo = decodeLogoPicture(bytes);
         const int P = logo.paletteSize;
         EXPECT_EQ(logo.cycleLength(), k.N < P - 1 ? P - k.N : 1);
-        Module1 m;
+        std::int16_t animCountCopy = 0;
         NoFrameView view;
         BmpHeader header;
         Palette palette{};
         FrameContext context{files,
-                             m,
+                             animCountCopy,
                              view,
                              selected,
                              static_cast<std::int16_t>(k.N),

@@ -6,6 +6,7 @@
 #include "core/Lifecycle.h"
 #include "core/LogoFiles.h"
 #include "core/Module1.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "files/FileError.h"
 #include "tests/support/ErrorCode.h"
@@ -69,7 +70,11 @@ struct World {
         m.WindowsDirectory = dos("WINDOWS\\");
         form.CurrentDir = dos("LOGOS\\");
         window.lifecycle = &life;
-        window.assignments = {dos("LOGOS\\new.bmp"), dos("LOGOS\\new.bmp"), ""};
+        assign({dos("LOGOS\\new.bmp"), dos("LOGOS\\new.bmp"), ""});
+    }
+    void assign(const std::array<std::string, 3>& chosen) {
+        for (int slot = 0; slot < 3; ++slot)
+            session.assign(slot, chosen[static_cast<std::size_t>(slot)]);
     }
     SystemFileServices& files() { return sys.files(); }
     std::string dos(std::string_view rest = {}) const { return dosPath(letter, rest); }
@@ -84,10 +89,11 @@ struct World {
     TempSystem sys;
     char letter = sys.freeLetter();
     fs::path c, source, ini;
-    Module1 m;
+    Session session{sys.files()};
+    Module1& m = session.m();
     FormState form;
     FakeWindow window{sys.files(), form};
-    Lifecycle life{sys.files(), m, form, window};
+    Lifecycle life{session, form, window};
 };
 
 // What each operation does, and what its user sees: the messages, or the failure's code.
@@ -100,8 +106,7 @@ const std::map<std::string, std::function<std::string(World&)>> kOperations{
          return seen; }},
     {"save settings", [](World& w) {
          w.m.RecentDirectory = w.dos("LOGOS\\");
-         const std::optional<FileError> failure = SaveData(w.files(), w.m);
-         return failure ? "code " + std::to_string(failure->code()) : std::string("ok"); }},
+         return codeText([&] { SaveData(w.files(), w.m); }); }},
     {"header write-back", [](World& w) {
          return codeText([&] {
              BmpHeader h;
@@ -115,7 +120,7 @@ const std::map<std::string, std::function<std::string(World&)>> kOperations{
              BmpHeader h;
              Palette p{};
              const std::string selected = w.dos("LOGOS\\new.bmp");
-             FrameContext context{w.files(), w.m, view, selected, 3, 16, h, p};
+             FrameContext context{w.files(), w.m.AnimCountCopy, view, selected, 3, 16, h, p};
              BuildFrames(context);
          }); }},
     {"backup", [](World& w) { return codeText([&] { backupStartLogo(w.files(), w.m); }); }},
@@ -172,7 +177,7 @@ const std::vector<FaultCase> kCases{
     {"apply", "target is a directory",   [](World& w) { replaceWithDirectory(w.c / "LOGO.SYS"); },
         cannotInstall("\n起動時の画面（ErrCode=75)")},
     {"apply", "source deleted after assignment", [](World& w) {
-         w.window.assignments = {"", w.dos("LOGOS\\new.bmp"), w.dos("LOGOS\\gone.bmp")}; },
+         w.assign({"", w.dos("LOGOS\\new.bmp"), w.dos("LOGOS\\gone.bmp")}); },
         cannotInstall("\n電源を切る準備ができました（ErrCode=53)")},
     {"save settings", "read-only target",      [](World& w) { readOnly(w.ini); },                         "code 75"},
     {"save settings", "read-only directory",   [](World& w) { readOnlyDir(w.sys.program()); },            kWritableAsRoot},

@@ -1,9 +1,7 @@
-#include "core/FormState.h"
 #include "core/Module1.h"
 #include "core/Settings.h"
 #include "files/FileError.h"
 #include "tests/support/ErrorCode.h"
-#include "tests/support/FakeWindow.h"
 #include "tests/support/TempSystem.h"
 #include "tests/support/TempSystemTest.h"
 
@@ -66,10 +64,9 @@ TEST_F(FileServicesTest, AFolderNamedOutsideTheAnsiCodePageIsAFolderLikeAnyOther
     SaveData(files, m);
     EXPECT_NE(TempSystem::readText(host / kSettingsFile).find("RecentDirectory = " + dos(folder)),
               std::string::npos);
-    FormState form;
-    FakeWindow window(files, form);
     Module1 back;
-    LoadData(files, back, window);
+    std::array<std::string, 3> assignments{};
+    LoadData(files, back, assignments);
     EXPECT_EQ(back.RecentDirectory, dos(folder + "\\"));
     files.MakeCurrent(files.ProgramDirectory());
 }

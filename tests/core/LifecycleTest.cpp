@@ -1,5 +1,6 @@
 #include "core/Lifecycle.h"
 #include "core/Module1.h"
+#include "core/Session.h"
 #ifndef _WIN32
 #include "files/DriveRouter.h"
 #include "tests/support/DiskImages.h"
@@ -16,12 +17,18 @@ namespace {
 
 class LifecycleTest : public TempSystemTest {
 protected:
-    FormState form;
-    FakeWindow window{files, form};
-    Module1 m;
-    Lifecycle life{files, m, form, window};
+    WindowWorld w{files};
+    Session& session = w.session;
+    FormState& form = w.form;
+    FakeWindow& window = w.window;
+    Lifecycle& life = w.life;
+    Module1& m = session.m();
 
-    void SetUp() override { window.lifecycle = &life; }
+    // The user presses ">>" beside each screen with these files.
+    void assign(const std::array<std::string, 3>& chosen) {
+        for (int slot = 0; slot < 3; ++slot)
+            session.assign(slot, chosen[static_cast<std::size_t>(slot)]);
+    }
     void settings(const std::string& text) {
         world.writeText(world.program() / "Tavirel.ini", text);
     }
@@ -44,7 +51,7 @@ TEST_F(LifecycleTest, StartWithoutAWindows95DiskAsksForOneAndChangesNothing) {
     EXPECT_EQ(form.CurrentDir, files.ProgramDirectory());
     EXPECT_FALSE(fs::exists(world.program() / "Tavirel.ini"));
 
-    window.assignments = {dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp")};
+    assign({dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp")});
     life.cmdOK_Click();
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].find("Windows 95 のディスクがない"), std::string::npos);
@@ -68,7 +75,7 @@ TEST_F(LifecycleTest, TheWindows95DiskGivenWhenAskedIsTheOneChanged) {
     EXPECT_EQ(window.diskAsks, 1);
     EXPECT_EQ(m.RootDirectory, dosPath(d));
     EXPECT_EQ(m.WindowsDirectory, dosPath(d, "WIN95\\"));
-    window.assignments[1] = dos("LOGOS\\a.bmp");
+    session.assign(1, dos("LOGOS\\a.bmp"));
     life.cmdOK_Click();
     EXPECT_EQ(TempSystem::readBytes(disk / "WIN95" / "logow.sys"),
               TempSystem::readBytes(c / "LOGOS" / "a.bmp"));
@@ -101,7 +108,7 @@ TEST_F(LifecycleTest, TheLogosAndTheSettingsBelongToTheDriveOfTheStartLogo) {
     EXPECT_EQ(window.diskAsks, 0);
     EXPECT_EQ(m.RootDirectory, dosPath(d));
     EXPECT_EQ(m.WindowsDirectory, dosPath(d, "WINDOWS\\"));
-    window.assignments = {dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp")};
+    assign({dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp")});
     life.cmdOK_Click();
     EXPECT_EQ(window.messages, std::vector<std::string>{"LOGO変更|設定が完了しました。"});
     const auto a = TempSystem::readBytes(c / "LOGOS" / "a.bmp");
@@ -150,13 +157,11 @@ TEST_F(LifecycleTest, StartSurvivesWhatCannotBeUsed) {
     EXPECT_EQ(m.RecentDirectory, dosPath(d, "GONE\\"));
 
     world.bitmap(c / "WINDOWS" / "logow.sys", logoBitmap(800));
-    FormState form2;
-    FakeWindow window2{files, form2};
-    window2.paletteSize = 16;
-    Module1 m2;
-    Lifecycle(files, m2, form2, window2).Form_Load();
-    EXPECT_EQ(form2.SystemLogoWidth, 800);
-    EXPECT_EQ(window2.paletteSize, 16); // kept as the window gave it
+    WindowWorld second{files};
+    second.window.paletteSize = 16;
+    second.life.Form_Load();
+    EXPECT_EQ(second.form.SystemLogoWidth, 800);
+    EXPECT_EQ(second.window.paletteSize, 16); // kept as the window gave it
 }
 
 TEST_F(LifecycleTest, ClosingDeletesExactlyTheFrameFiles) {
@@ -188,7 +193,7 @@ TEST_F(LifecycleTest, ApplyInstallsSavesThenConfirmsAndCloses) {
     fs::create_directories(c / "WINDOWS");
     life.Form_Load();
     window.SetDirPath(dos("LOGOS"));
-    window.assignments[1] = dos("LOGOS\\a.bmp");
+    session.assign(1, dos("LOGOS\\a.bmp"));
     life.cmdOK_Click();
     EXPECT_EQ(TempSystem::readBytes(c / "WINDOWS" / "logow.sys"),
               TempSystem::readBytes(c / "LOGOS" / "a.bmp"));
@@ -207,7 +212,7 @@ TEST_F(LifecycleTest, ApplyThatCannotInstallSaysWhichScreenAndStaysOpen) {
     const auto wait = world.writeText(c / "WINDOWS" / "logow.sys", "protected");
     TempSystem::setReadOnly(wait);
     life.Form_Load();
-    window.assignments = {dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp"), ""};
+    assign({dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp"), ""});
     life.cmdOK_Click();
     EXPECT_EQ(
         window.messages,
@@ -229,7 +234,7 @@ TEST_F(LifecycleTest, ApplyThatCannotWriteTheSettingsSaysSoAndStaysOpen) {
     settings(onDrive("WindowsDirectory = C:\\WINDOWS\\\r\nRecentDirectory = C:\\LOGOS\\\r\n"));
     TempSystem::setReadOnly(world.program() / "Tavirel.ini");
     life.Form_Load();
-    window.assignments[1] = dos("LOGOS\\a.bmp");
+    session.assign(1, dos("LOGOS\\a.bmp"));
     life.cmdOK_Click();
     EXPECT_EQ(TempSystem::readBytes(c / "WINDOWS" / "LOGOW.SYS"),
               TempSystem::readBytes(c / "LOGOS" / "a.bmp"));
@@ -257,18 +262,15 @@ TEST_F(LifecycleTest, NothingIsWrittenToADiskImageUntilTheUserChangesSomething) 
                                   std::string(1, static_cast<char>(e - 'A' + 'a')));
     const auto untouched = TempSystem::readBytes(image);
     DriveRouter router(files, world.program().string());
-    FormState f;
-    FakeWindow w{router, f};
-    Module1 onImage;
-    Lifecycle start{router, onImage, f, w};
-    w.lifecycle = &start;
-    start.Form_Load();
-    EXPECT_EQ(onImage.RootDirectory, dosPath(e));
-    EXPECT_EQ(f.SystemLogoWidth, 320);
+    WindowWorld onImage{router};
+    onImage.life.Form_Load();
+    EXPECT_EQ(onImage.session.m().RootDirectory, dosPath(e));
+    EXPECT_EQ(onImage.form.SystemLogoWidth, 320);
     EXPECT_TRUE(TempSystem::readBytes(image) == untouched) << "starting wrote to the image";
-    w.assignments[1] = dosPath(e, "LOGOS\\A.BMP");
-    start.cmdOK_Click();
-    EXPECT_TRUE(w.ended) << (w.messages.empty() ? "" : w.messages.front());
+    onImage.session.assign(1, dosPath(e, "LOGOS\\A.BMP"));
+    onImage.life.cmdOK_Click();
+    const FakeWindow& shown = onImage.window;
+    EXPECT_TRUE(shown.ended) << (shown.messages.empty() ? "" : shown.messages.front());
     EXPECT_TRUE(images::readOut(image, 0, "/LOGO.BMP") == encodeBitmap(marked(0x31)));
     EXPECT_TRUE(images::readOut(image, 0, "/WINDOWS/LOGOW.BMP") == encodeBitmap(marked(0x32)));
     EXPECT_TRUE(images::readOut(image, 0, "/WINDOWS/LOGOW.SYS") == encodeBitmap(marked(0xAA)));
@@ -280,7 +282,7 @@ TEST_F(LifecycleTest, QuitChangesNoFile) {
     world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     world.writeText(c / "logo.sys", "start");
     life.Form_Load();
-    window.assignments = {dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp")};
+    assign({dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp")});
     life.cmdESC_Click();
     EXPECT_EQ(TempSystem::readText(c / "logo.sys"), "start");
     EXPECT_FALSE(fs::exists(c / "WINDOWS" / "logow.sys"));

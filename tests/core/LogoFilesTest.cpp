@@ -16,9 +16,9 @@ namespace {
 
 class LogoFilesTest : public TempSystemTest {
 protected:
-    FormState form;
-    FakeWindow window{files, form};
     Module1 m;
+    std::string currentDir;                   // the folder the browser shows
+    std::array<std::string, 3> assignments{}; // what each screen is to get
 
     void SetUp() override {
         m.WindowsDirectory = dos("WINDOWS\\");
@@ -48,9 +48,8 @@ TEST_F(LogoFilesTest, FormatDetectionPrefersTheWaitLogo) {
         fs::remove(c / "WINDOWS" / "LOGOS.SYS");
         if (k.waitWidth) world.bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(k.waitWidth));
         if (k.shutdownWidth) world.bitmap(c / "WINDOWS" / "LOGOS.SYS", logoBitmap(k.shutdownWidth));
-        form.LogoWidth = 640;
-        detectLogoWidth(files, m, form, window);
-        EXPECT_EQ(form.LogoWidth, k.expected) << k.waitWidth << " " << k.shutdownWidth;
+        const std::int16_t width = installedLogoWidth(files, m, headerWidth(files)).value_or(640);
+        EXPECT_EQ(width, k.expected) << k.waitWidth << " " << k.shutdownWidth;
     }
 }
 
@@ -110,9 +109,9 @@ TEST_F(LogoFilesTest, InstallCopiesAssignedSlotsOnly) {
     world.writeText(c / "WINDOWS" / "logos.sys", "old shutdown");
     world.writeText(c / "LOGOS" / "w.bmp", "wait bitmap");
     m.BmpFiles = {"keep0", "old1", "keep2"};
-    form.CurrentDir = dos("LOGOS\\");
-    window.assignments[1] = dos("LOGOS\\w.bmp");
-    EXPECT_TRUE(InstallLogos(files, m, form, window).empty());
+    currentDir = dos("LOGOS\\");
+    assignments[1] = dos("LOGOS\\w.bmp");
+    EXPECT_TRUE(InstallLogos(files, m, currentDir, assignments).empty());
     EXPECT_EQ(TempSystem::readText(c / "WINDOWS" / "logow.sys"), "wait bitmap");
     EXPECT_EQ(TempSystem::readText(c / "logo.sys"), "old start");
     EXPECT_EQ(TempSystem::readText(c / "WINDOWS" / "logos.sys"), "old shutdown");
@@ -125,8 +124,8 @@ TEST_F(LogoFilesTest, InstallCreatesMissingLogosAndReportsFailedSlots) {
     const auto shutdown = world.writeText(c / "WINDOWS" / "logos.sys", "protected");
     TempSystem::setReadOnly(shutdown);
     m.BmpFiles = {"", "old1", "old2"};
-    window.assignments = {dos("LOGOS\\a.bmp"), dos("LOGOS\\gone.bmp"), dos("LOGOS\\a.bmp")};
-    const auto failures = InstallLogos(files, m, form, window);
+    assignments = {dos("LOGOS\\a.bmp"), dos("LOGOS\\gone.bmp"), dos("LOGOS\\a.bmp")};
+    const auto failures = InstallLogos(files, m, currentDir, assignments);
     EXPECT_EQ(TempSystem::readText(c / "logo.sys"), "A"); // created
     EXPECT_EQ(TempSystem::readText(shutdown), "protected");
     ASSERT_EQ(failures.size(), 2u);

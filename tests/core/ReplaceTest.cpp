@@ -78,8 +78,11 @@ const std::vector<Target> kTargets{
          m.WindowsDirectory = "C:\\WINDOWS\\";
          m.RecentDirectory = "C:\\LOGOS\\";
          w.files().MakeCurrent(w.files().ProgramDirectory());
-         // A failure shows as the old text staying (SaveData returns it too).
-         SaveData(w.files(), m);
+         // A failure shows as the old text staying (SaveData fails with it too).
+         try {
+             SaveData(w.files(), m);
+         } catch (const FileError&) {
+         }
      },
      kSettingsText},
     {"logo", [](TempSystem& w) { return w.drive('C') / "WINDOWS" / "LOGOW.SYS"; },

@@ -2,6 +2,7 @@
 #include "core/KeptOriginals.h"
 #include "core/Lifecycle.h"
 #include "core/LogoFiles.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/TempSystem.h"
@@ -13,18 +14,26 @@
 #endif
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace tavirel::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The texts as the core writes them, which the fake window shows.
+std::string asWritten(const char* text) {
+    return text;
+}
+
 class RestoreTest : public TempSystemTest {
 protected:
     fs::path windows = c / "WINDOWS";
-    FormState form;
-    FakeWindow window{files, form};
-    Module1 m;
+    WindowWorld w{files};
+    Session& session = w.session;
+    FormState& form = w.form;
+    FakeWindow& window = w.window;
+    Module1& m = session.m();
     fs::path ini = world.program() / kSettingsFile;
 
     void SetUp() override {
@@ -43,13 +52,18 @@ protected:
         return slot == 0 ? c / "logo.bmp" : windows / (slot == 1 ? "logow.bmp" : "logos.bmp");
     }
     Bytes apply(const std::string& file) {
-        window.assignments = {file, file, file};
-        EXPECT_TRUE(InstallLogos(files, m, form, window).empty());
+        for (int slot = 0; slot < 3; ++slot) session.assign(slot, file);
+        EXPECT_TRUE(InstallLogos(files, m, form.CurrentDir, session.assignments()).empty());
         return TempSystem::readBytes(c / "LOGOS" / file.substr(file.rfind('\\') + 1));
     }
     // The window's 「元に戻す」 for slot i.
-    RestoreResult restore(int slot) {
-        return restoreLogo(files, m, window, slot, restoreKindOf(files, m, slot));
+    Lifecycle::RestoreResult restore(int slot) {
+        return w.life.restoreScreen(slot, restoreKindOf(files, m, slot));
+    }
+    // What ">>" does: the session's assignment, shown on the slot's label.
+    void assign(int slot, const std::string& file) {
+        session.assign(slot, file);
+        window.SetAssignment(slot, file);
     }
 };
 
@@ -81,11 +95,9 @@ TEST_F(RestoreTest, ApplyKeepsTheFirstLogosAndNeverReplacesThem) {
 TEST_F(RestoreTest, ACopyThatIsHiddenIsStillTheOriginal) {
     const auto check = [&](FileServices& fs, Module1& on, const std::function<Bytes()>& copy) {
         const Bytes hidden = copy();
-        FormState f;
-        f.CurrentDir = on.RecentDirectory;
-        FakeWindow w{fs, f};
-        w.assignments[1] = dosPath(on.RootDirectory.front(), "LOGOS\\a.bmp");
-        EXPECT_TRUE(InstallLogos(fs, on, f, w).empty());
+        std::array<std::string, 3> assigned{};
+        assigned[1] = dosPath(on.RootDirectory.front(), "LOGOS\\a.bmp");
+        EXPECT_TRUE(InstallLogos(fs, on, on.RecentDirectory, assigned).empty());
         EXPECT_EQ(copy(), hidden);
         EXPECT_EQ(restoreKindOf(fs, on, 1), RestoreKind::FromCopy);
     };
@@ -126,19 +138,15 @@ TEST_F(RestoreTest, AStartLogoThatWasNotThereIsRememberedAndRemovedOnRestore) {
     world.bitmap(c / "LOGOS" / "a.bmp", marked(0xAAAAAA));
     world.bitmap(c / "LOGOS" / "b.bmp", marked(0xBBBBBB));
     const auto run = [&](const char* bitmap) {
-        FormState f;
-        FakeWindow w{files, f};
-        Module1 session;
-        Lifecycle life{files, session, f, w};
-        w.lifecycle = &life;
-        life.Form_Load();
-        EXPECT_EQ(session.RootDirectory, dos());
+        auto start = std::make_unique<WindowWorld>(files);
+        start->life.Form_Load();
+        EXPECT_EQ(start->session.m().RootDirectory, dos());
         if (bitmap) {
-            w.assignments[0] = dos(std::string("LOGOS\\") + bitmap);
-            life.cmdOK_Click();
-            EXPECT_TRUE(w.ended);
+            start->session.assign(0, dos(std::string("LOGOS\\") + bitmap));
+            start->life.cmdOK_Click();
+            EXPECT_TRUE(start->window.ended);
         }
-        return session;
+        return start;
     };
     run("a.bmp");
     EXPECT_EQ(world.readThrough(dos("logo.sys")), TempSystem::readText(c / "LOGOS" / "a.bmp"));
@@ -151,10 +159,11 @@ TEST_F(RestoreTest, AStartLogoThatWasNotThereIsRememberedAndRemovedOnRestore) {
     fs::remove(ini);
     EXPECT_NE(TempSystem::readText(windows / kOriginalsFile).find("LOGO.SYS = none"),
               std::string::npos);
-    Module1 later = run(nullptr);
+    const auto again = run(nullptr);
+    const Module1& later = again->session.m();
     ASSERT_EQ(restoreKindOf(files, later, 0), RestoreKind::Remove);
     EXPECT_TRUE(canRestoreWindowsDefault(files, later));
-    EXPECT_TRUE(restoreLogo(files, later, window, 0, RestoreKind::Remove).restored);
+    EXPECT_TRUE(again->life.restoreScreen(0, RestoreKind::Remove).restored);
     EXPECT_FALSE(fs::exists(c / "logo.sys"));
     EXPECT_FALSE(fs::exists(backup(0)));
     EXPECT_EQ(later.BmpFiles[0], "");
@@ -186,9 +195,9 @@ TEST_F(RestoreTest, EachScreenComesBackFromItsCopy) {
         const Bytes original = TempSystem::readBytes(
             world.bitmap(backup(slot), marked(0x10u + static_cast<unsigned>(slot))));
         world.bitmap(target(slot), marked(0xEEEEEE));
-        window.assignments[static_cast<std::size_t>(slot)] = dos("LOGOS\\a.bmp");
+        assign(slot, dos("LOGOS\\a.bmp"));
         ASSERT_EQ(restoreKindOf(files, m, slot), RestoreKind::FromCopy);
-        const RestoreResult result = restore(slot);
+        const Lifecycle::RestoreResult result = restore(slot);
         ASSERT_TRUE(result.restored) << slot;
         EXPECT_FALSE(result.settingsNotSaved.has_value());
         EXPECT_EQ(TempSystem::readBytes(target(slot)), original);
@@ -225,10 +234,10 @@ TEST_F(RestoreTest, TheStartScreenGoesBackToWindowsOwnLogoAndKeepsTheOneRemoved)
     TempSystem::setReadOnly(target(0));
     TempSystem::setDosAttrib(target(0), 0x2 | 0x4); // as Windows leaves it
     m.BmpFiles[0] = dos("LOGOS\\a.bmp");
-    window.assignments[0] = dos("LOGOS\\a.bmp");
+    assign(0, dos("LOGOS\\a.bmp"));
     EXPECT_EQ(restoreKindOf(files, m, 0), RestoreKind::None);
     ASSERT_TRUE(canRestoreWindowsDefault(files, m));
-    ASSERT_TRUE(restoreLogo(files, m, window, 0, RestoreKind::WindowsDefault).restored);
+    ASSERT_TRUE(w.life.restoreScreen(0, RestoreKind::WindowsDefault).restored);
     EXPECT_FALSE(fs::exists(target(0)));
     EXPECT_EQ(TempSystem::readBytes(backup(0)), own);
     EXPECT_EQ(m.BmpFiles[0], "");
@@ -248,8 +257,8 @@ TEST_F(RestoreTest, AReadOnlyLogoStaysAndIsReportedAsApplyReportsIt) {
         EXPECT_FALSE(restore(slot).restored);
         EXPECT_EQ(TempSystem::readBytes(target(slot)), now);
         EXPECT_EQ(m.BmpFiles[static_cast<std::size_t>(slot)], dos("LOGOS\\a.bmp"));
-        EXPECT_EQ(window.messages,
-                  std::vector<std::string>{"LOGO変更|" + installFailureText({{slot, 75}}, window)});
+        EXPECT_EQ(window.messages, std::vector<std::string>{
+                                       "LOGO変更|" + installFailureText({{slot, 75}}, asWritten)});
         EXPECT_NE(window.messages.front().find(kSlots[static_cast<std::size_t>(slot)].screenName),
                   std::string::npos);
         EXPECT_NE(window.messages.front().find("ErrCode=75"), std::string::npos);
@@ -263,7 +272,7 @@ TEST_F(RestoreTest, SettingsThatCannotBeWrittenAreReportedAfterTheRestore) {
     world.bitmap(target(1), marked(0xEEEEEE));
     world.writeText(ini, "old\r\n");
     TempSystem::setReadOnly(ini);
-    const RestoreResult result = restore(1);
+    const Lifecycle::RestoreResult result = restore(1);
     EXPECT_TRUE(result.restored);
     ASSERT_TRUE(result.settingsNotSaved.has_value());
     EXPECT_EQ(result.settingsNotSaved->code(), ErrCode::PathFileAccess);

@@ -1,6 +1,6 @@
 #include "core/Settings.h"
 #include "core/Module1.h"
-#include "tests/support/FakeWindow.h"
+#include "tests/support/ErrorCode.h"
 #include "tests/support/TempSystem.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +40,8 @@ class SettingsTest : public ::testing::Test {
 protected:
     TempSystem world;
     SystemFileServices& files = world.files();
-    FormState form;
-    FakeWindow window{files, form};
     Module1 m;
+    std::array<std::string, 3> assignments{}; // what LoadData hands the window's slots
     fs::path ini = world.program() / "Tavirel.ini";
 
     void SetUp() override { files.MakeCurrent(files.ProgramDirectory()); }
@@ -50,7 +49,7 @@ protected:
 
 TEST_F(SettingsTest, DefaultsOnlyWithoutAFile) {
     m.BmpFiles = {"x", "y", "z"};
-    EXPECT_FALSE(LoadData(files, m, window)); // the values are the defaults
+    EXPECT_FALSE(LoadData(files, m, assignments)); // the values are the defaults
     EXPECT_EQ(m.WindowsDirectory, "C:\\WINDOWS\\");
     EXPECT_EQ(m.RecentDirectory, files.ProgramDirectory());
     EXPECT_EQ(m.BmpFiles, (std::array<std::string, 3>{}));
@@ -65,7 +64,7 @@ TEST_F(SettingsTest, AWindowsDirectoryTooLongForFiftyCharactersIsAskedForAgain) 
         PosixFileServices longer(world.program().string(), dir);
         longer.MakeCurrent(longer.ProgramDirectory());
         Module1 fresh;
-        LoadData(longer, fresh, window);
+        LoadData(longer, fresh, assignments);
         EXPECT_EQ(fresh.WindowsDirectory, dir + "\\") << length;
     }
 }
@@ -81,18 +80,18 @@ TEST_F(SettingsTest, ReadsLinesAsWritten) {
                          "\r\n"
                          "ShutOutBmpFile = C:\\first.bmp\n"
                          "shutoutbmpfile = C:\\second.bmp");
-    EXPECT_TRUE(LoadData(files, m, window)); // the values come from the file
-    EXPECT_EQ(m.RootDirectory, "");          // the start-up finds the root itself
+    EXPECT_TRUE(LoadData(files, m, assignments)); // the values come from the file
+    EXPECT_EQ(m.RootDirectory, "");               // the start-up finds the root itself
     EXPECT_EQ(m.WindowsDirectory, "D:\\WIN95\\");
     EXPECT_EQ(m.RecentDirectory, "\\");
     EXPECT_EQ(m.BmpFiles, (std::array<std::string, 3>{"C:\\a=b,c.bmp", "", "C:\\second.bmp"}));
-    EXPECT_EQ(window.assignments, m.BmpFiles);
+    EXPECT_EQ(assignments, m.BmpFiles);
 }
 
 TEST_F(SettingsTest, MissingLinesLeaveItemsAsTheyWere) {
     world.writeText(ini, "StartBmpFile = C:\\s.bmp\r\n");
     m.RecentDirectory = "before";
-    LoadData(files, m, window);
+    LoadData(files, m, assignments);
     EXPECT_EQ(m.WindowsDirectory, "");
     EXPECT_EQ(m.RecentDirectory, "before");
     EXPECT_EQ(m.BmpFiles[0], "C:\\s.bmp");
@@ -103,7 +102,7 @@ TEST_F(SettingsTest, SaveWritesSixLinesAndReadsBackTheSame) {
     m.WindowsDirectory = "C:\\WINDOWS\\";
     m.RecentDirectory = "C:\\LOGOS\\";
     m.BmpFiles = {"C:\\LOGOS\\a.bmp", "", "C:\\LOGOS\\b.bmp"};
-    EXPECT_FALSE(SaveData(files, m).has_value());
+    EXPECT_FALSE(failureOf([&] { SaveData(files, m); }).has_value());
     EXPECT_EQ(TempSystem::readText(ini), "RootDirectory = C:\\\r\n"
                                          "WindowsDirectory = C:\\WINDOWS\\\r\n"
                                          "RecentDirectory = C:\\LOGOS\\\r\n"
@@ -111,23 +110,23 @@ TEST_F(SettingsTest, SaveWritesSixLinesAndReadsBackTheSame) {
                                          "WaitBmpFile = \r\n"
                                          "ShutOutBmpFile = C:\\LOGOS\\b.bmp\r\n");
     Module1 back;
-    LoadData(files, back, window);
+    LoadData(files, back, assignments);
     EXPECT_EQ(back.WindowsDirectory, m.WindowsDirectory);
     EXPECT_EQ(back.RecentDirectory, m.RecentDirectory);
     EXPECT_EQ(back.BmpFiles, m.BmpFiles);
-    EXPECT_EQ(window.assignments, m.BmpFiles);
+    EXPECT_EQ(assignments, m.BmpFiles);
 }
 
-// A save that did not happen is told to the caller, who reports it: it is never taken for done.
-TEST_F(SettingsTest, AFailedSaveIsReturnedAndLeavesTheOldFileWhole) {
+// A save that did not happen fails to the caller, who reports it: it is never taken for done.
+TEST_F(SettingsTest, AFailedSaveFailsAndLeavesTheOldFileWhole) {
     world.writeText(ini, "old settings\r\n");
     TempSystem::setReadOnly(ini);
     m.RootDirectory = "C:\\";
-    const std::optional<FileError> failure = SaveData(files, m);
+    const std::optional<FileError> failure = failureOf([&] { SaveData(files, m); });
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->code(), ErrCode::PathFileAccess);
     EXPECT_EQ(TempSystem::readText(ini), "old settings\r\n");
-    EXPECT_EQ(settingsFailureText(files, *failure, window),
+    EXPECT_EQ(settingsFailureText(files, *failure, [](const char* text) { return text; }),
               "設定ファイル " + files.ProgramDirectory() +
                   "Tavirel.ini に書き込めませんでした（ErrCode=75)。");
 }

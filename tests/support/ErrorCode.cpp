@@ -18,4 +18,13 @@ std::string codeText(const std::function<void()>& operation) {
     return code ? "code " + std::to_string(code) : "ok";
 }
 
+std::optional<FileError> failureOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const FileError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
 } // namespace tavirel::test

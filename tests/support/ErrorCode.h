@@ -1,6 +1,9 @@
 #pragma once
 
+#include "files/FileError.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tavirel::test {
@@ -9,5 +12,7 @@ namespace tavirel::test {
 int codeOf(const std::function<void()>& operation);
 // The same as a text: "code 75", or "ok".
 std::string codeText(const std::function<void()>& operation);
+// The FileError this call fails with, or none when it succeeds.
+std::optional<FileError> failureOf(const std::function<void()>& operation);
 
 } // namespace tavirel::test

@@ -14,8 +14,8 @@
 
 namespace tavirel::test {
 
-// A main window without widgets: it records what the core asks of it. Pictures "decode" when
-// the file starts with "BM"; the width is the header's.
+// A main window without widgets: it records what the window's sequences ask of it. Pictures
+// "decode" when the file starts with "BM".
 class FakeWindow : public MainWindowPort {
 public:
     FakeWindow(FileServices& fs, FormState& form) : fs_(fs), form_(form) {}
@@ -29,17 +29,12 @@ public:
         decode(path);
         previews[static_cast<std::size_t>(slot)] = path;
     }
-    std::int32_t MeasurePictureWidth(const std::string& path) override {
-        return decode(path).biWidth;
-    }
-    void SetPaletteSize(std::int16_t size) override { paletteSize = size; }
-    std::int16_t PaletteSize() const override { return paletteSize; }
+    // What each slot's label shows.
     void SetAssignment(int slot, const std::string& path) override {
         assignments[static_cast<std::size_t>(slot)] = path;
     }
-    std::string Assignment(int slot) const override {
-        return assignments[static_cast<std::size_t>(slot)];
-    }
+    void SetPaletteSize(std::int16_t size) override { paletteSize = size; }
+    std::int16_t PaletteSize() const override { return paletteSize; }
     // The disk a test gives when asked for the Windows 95 disk (0: none); each ask is counted.
     char askForWindowsDisk() override {
         ++diskAsks;
@@ -76,6 +71,28 @@ private:
     }
     FileServices& fs_;
     FormState& form_;
+};
+
+// What a test's window decodes a picture to: the width its header gives, when it starts with
+// "BM".
+inline PictureWidth headerWidth(FileServices& fs) {
+    return [&fs](const std::string& path) {
+        BmpHeader h;
+        GetBmpInfo(fs, path, h);
+        if (h.bfType != 0x4D42) throw FileError(ErrCode::InvalidPicture, path);
+        return h.biWidth;
+    };
+}
+
+// A session, the window's state and a fake window over them, with the window's sequences.
+struct WindowWorld {
+    explicit WindowWorld(FileServices& fs) : session(fs, headerWidth(fs)), window(fs, form) {
+        window.lifecycle = &life;
+    }
+    Session session;
+    FormState form;
+    FakeWindow window;
+    Lifecycle life{session, form, window};
 };
 
 } // namespace tavirel::test

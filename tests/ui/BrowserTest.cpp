@@ -224,15 +224,15 @@ TEST_F(BrowserTest, AssignThenApplyWritesTheLogoFiles) {
     EXPECT_EQ(TempSystem::readBytes(c / "logo.bmp"),
               TempSystem::readBytes(c / "LOGO.SYS")); // the backup
     click("cmdSET_2");                                // nothing selected: the slot is emptied
-    EXPECT_EQ(window->Assignment(2), "");
+    EXPECT_EQ(assigned(2), "");
     select("one.bmp");
     click("cmdSET_0");
     click("cmdSET_1");
     EXPECT_TRUE(shows("imgCRT_0"));
     select("two.bmp");
     click("cmdSET_1"); // the later selection wins
-    EXPECT_EQ(window->Assignment(0), "C:\\LOGOS\\one.bmp");
-    EXPECT_EQ(window->Assignment(1), "C:\\LOGOS\\two.bmp");
+    EXPECT_EQ(assigned(0), "C:\\LOGOS\\one.bmp");
+    EXPECT_EQ(assigned(1), "C:\\LOGOS\\two.bmp");
     EXPECT_FALSE(shows("imgCRT_2"));
     const auto shutdownBefore = TempSystem::readBytes(c / "WINDOWS" / "LOGOS.SYS");
     click("cmdOK");
@@ -256,7 +256,7 @@ TEST_F(BrowserTest, AssigningAFileThatIsGoneKeepsTheAssignment) {
     select("gone.bmp");
     fs::remove(c / "LOGOS" / "gone.bmp");
     click("cmdSET_0");
-    EXPECT_EQ(window->Assignment(0), "C:\\LOGOS\\gone.bmp");
+    EXPECT_EQ(assigned(0), "C:\\LOGOS\\gone.bmp");
     EXPECT_FALSE(shows("imgCRT_0"));
     EXPECT_TRUE(dialogs.shown.empty());
 }

@@ -77,8 +77,10 @@ protected:
     // The dialog on its own, for the listed folder, shown.
     std::unique_ptr<ConvertDialog> openDialog(const RgbaImage& picture,
                                               QThreadPool* workers = nullptr) {
+        if (!session)
+            session = std::make_unique<Session>(world.files(), decodedWidth(world.files()));
         auto dialog =
-            std::make_unique<ConvertDialog>(world.files(), dialogs, m, "C:\\LOGOS\\", picture,
+            std::make_unique<ConvertDialog>(*session, dialogs, "C:\\LOGOS\\", picture,
                                             QStringLiteral("p.bmp"), 320, window.get(), workers);
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));

@@ -241,7 +241,7 @@ TEST_F(EditorTest, TheFormatSwitchBothWays) {
         for (const char* slot : {"cmdSET_0", "cmdSET_1", "cmdSET_2"}) EXPECT_TRUE(enabled(slot));
         EXPECT_EQ(listed(), std::vector<std::string>{"mine.bmp"});
         click("cmdSET_0"); // nothing selected after a switch: the slot empties
-        EXPECT_EQ(window->Assignment(0), "");
+        EXPECT_EQ(assigned(0), "");
         window.reset();
     }
 }

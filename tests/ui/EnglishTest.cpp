@@ -390,7 +390,7 @@ TEST_F(EnglishTest, TheProgramsOwnBoxesSpeakEnglish) {
 
 TEST_F(EnglishTest, TheConvertDialogSpeaksEnglishAndItsCaptionsFit) {
     start();
-    ConvertDialog dialog(world.files(), dialogs, m, "C:\\LOGOS\\", landscapePicture(800, 450),
+    ConvertDialog dialog(*session, dialogs, "C:\\LOGOS\\", landscapePicture(800, 450),
                          QStringLiteral("photo.bmp"), 320, window.get());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

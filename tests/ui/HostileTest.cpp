@@ -100,7 +100,7 @@ TEST_F(HostileTest, NamesThatAreNotUtf8KeepTheirBytes) {
     files()->setCurrentRow(0);
     EXPECT_EQ(window->state().SelectedFile, "C:\\LOGOS\\" + sjis);
     click("cmdSET_0");
-    EXPECT_EQ(window->Assignment(0), "C:\\LOGOS\\" + sjis);
+    EXPECT_EQ(assigned(0), "C:\\LOGOS\\" + sjis);
     click("cmdOK");
     EXPECT_EQ(TempSystem::readBytes(c / "LOGO.SYS"), TempSystem::readBytes(file));
     EXPECT_NE(TempSystem::readText(world.program() / "Tavirel.ini")

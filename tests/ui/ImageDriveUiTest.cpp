@@ -43,9 +43,9 @@ protected:
                     const std::function<std::vector<std::uint8_t>(const std::string&)>& read,
                     const char* screenshot = nullptr) {
         Outcome out;
-        Module1 m;
+        Session program(fs, decodedWidth(fs));
         ScriptedDialogs dialogs;
-        frmMAIN window(fs, m, dialogs);
+        frmMAIN window(program, dialogs);
         window.setPreviewStep(1);
         window.Form_Load();
         window.show();
@@ -150,9 +150,9 @@ TEST_F(ImageDriveUiTest, TheDriveListShowsTheLabelOfEachImagesVolume) {
     settings(world);
     DriveRouter router(world.files(), world.program().string());
     router.mapDrive('E', plain.string());
-    Module1 m;
+    Session program(router, decodedWidth(router));
     ScriptedDialogs dialogs;
-    frmMAIN window(router, m, dialogs);
+    frmMAIN window(program, dialogs);
     window.Form_Load();
     auto* drives = window.findChild<QComboBox*>("drvPATH");
     ASSERT_NE(drives, nullptr);
@@ -177,9 +177,9 @@ TEST_F(ImageDriveUiTest, ALockRefusalSaysThatAnotherProgramHoldsTheDisk) {
     fs::create_symlink(image, world.program() / "drives" / "c");
     settings(world);
     DriveRouter router(world.files(), world.program().string());
-    Module1 m;
+    Session program(router, decodedWidth(router));
     ScriptedDialogs dialogs;
-    frmMAIN window(router, m, dialogs);
+    frmMAIN window(program, dialogs);
     window.Form_Load();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

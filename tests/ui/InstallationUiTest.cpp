@@ -65,8 +65,8 @@ TEST_F(InstallationUiTest, TheWindowAsksForTheWindows95DiskAndChangesTheOneGiven
               std::string::npos)
         << dialogs.shown[0];
     EXPECT_TRUE(listsDrive('D'));
-    EXPECT_EQ(m.RootDirectory, "D:\\");
-    EXPECT_EQ(m.WindowsDirectory, "D:\\WINDOWS\\");
+    EXPECT_EQ(session->m().RootDirectory, "D:\\");
+    EXPECT_EQ(session->m().WindowsDirectory, "D:\\WINDOWS\\");
     EXPECT_EQ(window->state().SystemLogoWidth, 320);
     EXPECT_EQ(window->windowTitle(), "Tavirel");
     select("a.bmp");
@@ -100,7 +100,7 @@ TEST_F(InstallationUiTest, ADiskImageCanBeTheDiskAndWithoutOneNothingIsChanged) 
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_NE(dialogs.shown[0].find("ディスクとして使えません"), std::string::npos);
     EXPECT_NE(dialogs.shown[0].find("qcow2"), std::string::npos) << dialogs.shown[0];
-    EXPECT_EQ(m.RootDirectory, "D:\\");
+    EXPECT_EQ(session->m().RootDirectory, "D:\\");
     select("a.bmp");
     click("cmdSET_1");
     click("cmdOK");
@@ -117,7 +117,7 @@ TEST_F(InstallationUiTest, ADiskImageCanBeTheDiskAndWithoutOneNothingIsChanged) 
     DriveRouter fresh(world.files(), world.program().string());
     start(fresh, [&](char letter, const std::string& path) { fresh.mapDrive(letter, path); });
     EXPECT_EQ(dialogs.diskQuestions, 1);
-    EXPECT_EQ(m.RootDirectory, "");
+    EXPECT_EQ(session->m().RootDirectory, "");
     select("a.bmp");
     click("cmdSET_1");
     click("cmdOK");
@@ -152,8 +152,8 @@ TEST_F(InstallationUiTest, TheQuestionOffersTheDrivesThereAndTheOnePickedIsChang
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_NE(dialogs.shown[0].find("C: には Windows 95 が見つかりません"), std::string::npos)
         << dialogs.shown[0];
-    EXPECT_EQ(m.RootDirectory, "E:\\");
-    EXPECT_EQ(m.WindowsDirectory, "E:\\WINDOWS\\");
+    EXPECT_EQ(session->m().RootDirectory, "E:\\");
+    EXPECT_EQ(session->m().WindowsDirectory, "E:\\WINDOWS\\");
     select("a.bmp");
     click("cmdSET_1");
     click("cmdOK");
@@ -184,7 +184,7 @@ TEST_F(InstallationUiTest, TheQuestionOffersWhatTheRunCanMakeADrive) {
         EXPECT_FALSE(offer.drives.empty());
         EXPECT_TRUE(std::all_of(offer.drives.begin(), offer.drives.end(),
                                 [](const DriveInfo& drive) { return drive.ready; }));
-        EXPECT_EQ(m.RootDirectory, "");
+        EXPECT_EQ(session->m().RootDirectory, "");
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(InstallationUiTest, SeveralStartLogosKeepTheHighestDriveAndTheWindowAsItI
     EXPECT_EQ(dialogs.diskQuestions, 0);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(window->windowTitle(), "Tavirel");
-    EXPECT_EQ(m.RootDirectory, "D:\\");
+    EXPECT_EQ(session->m().RootDirectory, "D:\\");
     select("a.bmp");
     for (const char* button : {"cmdSET_0", "cmdSET_1", "cmdSET_2"}) click(button);
     click("cmdOK");
@@ -227,7 +227,7 @@ TEST_F(InstallationUiTest, ADiskImageIsWrittenOnlyByAChangeTheUserAsksFor) {
     TempSystem::writeText(world.program() / "Tavirel.ini", "RecentDirectory = E:\\LOGOS\\\r\n");
     const Bytes untouched = TempSystem::readBytes(image);
     start(router, mapper);
-    EXPECT_EQ(m.RootDirectory, "E:\\");
+    EXPECT_EQ(session->m().RootDirectory, "E:\\");
     select("ANIM.BMP");
     EXPECT_TRUE(TempSystem::readBytes(image) == untouched) << "starting wrote to the image";
     click("cmdWRITE");

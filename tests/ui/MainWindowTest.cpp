@@ -149,7 +149,8 @@ TEST_F(MainWindowTest, PreviewImagesComeWhenFirstNeededEvenBeforeAnyPaint) {
     installLogos(320);
     world.bitmap(animated, logoBitmap(320, 250));
     settings("C:\\LOGOS\\");
-    window = std::make_unique<frmMAIN>(world.files(), m, dialogs);
+    session = std::make_unique<Session>(world.files(), decodedWidth(world.files()));
+    window = std::make_unique<frmMAIN>(*session, dialogs);
     window->Form_Load();
     EXPECT_NE(window->findChild<QWidget*>("imgBMP_255"), nullptr);
     EXPECT_EQ(window->findChild<QWidget*>("imgBMP_0"), nullptr);
@@ -188,7 +189,7 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonElseApplyAndEscQuits) {
     select("a.bmp");
     find("cmdSET_1")->setFocus();
     QTest::keyClick(find("cmdSET_1"), Qt::Key_Return);
-    EXPECT_EQ(window->Assignment(1), "C:\\LOGOS\\a.bmp"); // the focused button
+    EXPECT_EQ(assigned(1), "C:\\LOGOS\\a.bmp"); // the focused button
     EXPECT_TRUE(window->isVisible());
 
     files()->setFocus();

@@ -67,11 +67,11 @@ TEST_F(PreviewStateTest, AClickOnASlotDuringABuildAssignsTheFileOnceItIsBuilt) {
     std::string assignedDuring = "unset";
     duringBuild([&] {
         click("cmdSET_1");
-        assignedDuring = window->Assignment(1);
+        assignedDuring = assigned(1);
     });
     select("anim.bmp");
     EXPECT_EQ(assignedDuring, "");
-    EXPECT_EQ(window->Assignment(1), "C:\\LOGOS\\anim.bmp");
+    EXPECT_EQ(assigned(1), "C:\\LOGOS\\anim.bmp");
     EXPECT_TRUE(shows("imgCRT_1"));
     for (int f = 2; f < 16; ++f) EXPECT_TRUE(frameOnDisk(f)) << f;
 }
@@ -170,7 +170,7 @@ TEST_F(PreviewStateTest, ASlotAssignsWhileThePreviewGoesOn) {
     RaiseRecorder counter(find("imgBMP"));
     playing();
     click("cmdSET_2");
-    EXPECT_EQ(window->Assignment(2), "C:\\LOGOS\\anim.bmp");
+    EXPECT_EQ(assigned(2), "C:\\LOGOS\\anim.bmp");
     EXPECT_TRUE(goesOn(counter, counter.raised.size()));
     EXPECT_TRUE(window->previewPlaying());
     click("cmdSTOP");

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/Module1.h"
+#include "core/Session.h"
+#include "pictures/DrivePictures.h"
 #include "tests/support/TempSystem.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageControl.h"
@@ -68,8 +69,8 @@ protected:
     TempSystem world;
     fs::path c = world.drive('C');
     fs::path msdosSys = world.writeText(c / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
-    Module1 m;
     ScriptedDialogs dialogs;
+    std::unique_ptr<Session> session; // what the program knows, once it started
     std::unique_ptr<frmMAIN> window;
 
     void installLogos(std::int32_t width) {
@@ -86,7 +87,9 @@ protected:
     // The same on other file services, with what makes a disk the user gives a drive (disk
     // images alone where `folders` is false, as on Windows).
     frmMAIN& start(FileServices& fs, frmMAIN::DiskMapper mapDisk = {}, bool folders = true) {
-        window = std::make_unique<frmMAIN>(fs, m, dialogs);
+        window.reset();
+        session = std::make_unique<Session>(fs, decodedWidth(fs));
+        window = std::make_unique<frmMAIN>(*session, dialogs);
         window->setDiskMapper(std::move(mapDisk), folders);
         window->setPreviewStep(1);
         window->Form_Load();
@@ -97,6 +100,10 @@ protected:
         while (!window->findChild<QWidget*>("imgBMP_0") && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return *window;
+    }
+    // What slot i is to get at the next apply.
+    const std::string& assigned(int slot) const {
+        return session->assignments()[static_cast<std::size_t>(slot)];
     }
     // The logos of one format installed, and C:\LOGOS\anim.bmp with `count` selected.
     fs::path animated = c / "LOGOS" / "anim.bmp";

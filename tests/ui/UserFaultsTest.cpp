@@ -86,7 +86,7 @@ TEST_F(UserFaultsTest, TabbingIntoTheFileListChoosesNothing) {
     for (int i = 0; i < 5; ++i) press(Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_EQ(focused(), find("cmdSET_0"));
     press(Qt::Key_Space);
-    EXPECT_EQ(window->Assignment(0), "");
+    EXPECT_EQ(assigned(0), "");
     // In the list, the first Down selects the first entry, and shows it selected.
     for (int i = 0; i < 5; ++i) press(Qt::Key_Tab);
     press(Qt::Key_Down);
@@ -288,7 +288,8 @@ TEST_F(UserFaultsTest, AnUnexpectedFailureInAHandlerIsShownAndTheProgramGoesOn) 
     fs::create_directories(c / "LOGOS" / "Sub");
     settings("C:\\LOGOS\\");
     FailingFiles files(world.files());
-    window = std::make_unique<frmMAIN>(files, m, dialogs);
+    session = std::make_unique<Session>(files, decodedWidth(files));
+    window = std::make_unique<frmMAIN>(*session, dialogs);
     window->Form_Load();
     window->show();
     auto* dirs = find<DirectoryList>("dirDRIVE");

@@ -1,16 +1,18 @@
-#include "core/BootOptions.h"
-#include "core/Lifecycle.h"
-#include "core/Module1.h"
+#include "core/MsdosSys.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/TempSystem.h"
+#include "tests/support/TempSystemTest.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace tavirel::test {
 namespace {
 
-TEST(BootOptionsTest, FindsLogoZeroInTheOptionsSectionOnly) {
+using namespace std::chrono_literals;
+
+TEST(MsdosSysTest, FindsLogoZeroInTheOptionsSectionOnly) {
     struct Case {
         const char* text;
         std::optional<std::string> line;
@@ -39,7 +41,7 @@ TEST(BootOptionsTest, FindsLogoZeroInTheOptionsSectionOnly) {
     EXPECT_THROW(logoSwitchOffLine(world.files(), dosPath(letter)), FileError);
 }
 
-TEST(BootOptionsTest, TheStartWarnsOnceWithTheLineToChange) {
+TEST(MsdosSysTest, TheStartWarnsOnceWithTheLineToChange) {
     TempSystem world;
     const char letter = world.freeLetter();
     const fs::path c = world.drive(letter);
@@ -47,12 +49,9 @@ TEST(BootOptionsTest, TheStartWarnsOnceWithTheLineToChange) {
     world.writeText(c / "MSDOS.SYS", "[Options]\r\nBootGUI=1\r\nLogo=0\r\n");
     TempSystem::setReadOnly(c / "MSDOS.SYS");
     TempSystem::setDosAttrib(c / "MSDOS.SYS", 0x2 | 0x4);
-    FormState form;
-    FakeWindow window{world.files(), form};
-    Module1 m;
-    Lifecycle life{world.files(), m, form, window};
-    window.lifecycle = &life;
-    life.Form_Load();
+    WindowWorld start{world.files()};
+    const FakeWindow& window = start.window;
+    start.life.Form_Load();
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].find(dosPath(letter, "MSDOS.SYS")), std::string::npos);
     EXPECT_NE(window.messages[0].find("「Logo=0」"), std::string::npos);
@@ -61,11 +60,44 @@ TEST(BootOptionsTest, TheStartWarnsOnceWithTheLineToChange) {
     // Without the line, or without the file, the start says nothing.
     TempSystem::setReadOnly(c / "MSDOS.SYS", false);
     world.writeText(c / "MSDOS.SYS", "[Options]\r\nLogo=1\r\n");
-    FormState form2;
-    FakeWindow window2{world.files(), form2};
-    Module1 m2;
-    Lifecycle(world.files(), m2, form2, window2).Form_Load();
-    EXPECT_TRUE(window2.messages.empty());
+    WindowWorld again{world.files()};
+    again.life.Form_Load();
+    EXPECT_TRUE(again.window.messages.empty());
+}
+
+class BootTimingTest : public TempSystemTest {};
+
+// The boot screen's pace as MSDOS.SYS asks for it.
+TEST_F(BootTimingTest, BootDelayAndLogoFromMsdosSys) {
+    struct Case {
+        const char* text;
+        std::chrono::milliseconds delay;
+        bool logo;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"[Options]\r\nBootGUI=1\r\nBootDelay=5\r\n",           5000ms, true},
+        {"[options]\r\n  bootdelay = 0 ; straight on\r\n",        0ms,    true},
+        {"[Options]\r\nBootDelay=5\r\nBootDelay=7\r\n",         5000ms, true},
+        {"[Options]\r\nBootDelay=x\r\nLogo=0\r\n",              2000ms, false},
+        {"[Options]\r\nBootDelay=-3\r\n",                         2000ms, true},
+        {"[Options]\r\nBootDelay=99999\r\n",                      3600000ms, true},
+        {"[Paths]\r\nBootDelay=9\r\nLogo=0\r\n[Options]\r\n", 2000ms, true},
+        {"",                                                         2000ms, true},
+    };
+    // clang-format on
+    for (const Case& k : cases) {
+        world.writeText(c / "MSDOS.SYS", k.text);
+        const BootTiming t = readBootTiming(files, dos());
+        EXPECT_EQ(t.bootDelay, k.delay) << k.text;
+        EXPECT_EQ(t.logoShown, k.logo) << k.text;
+        EXPECT_EQ(t.step, BootTiming{}.step);
+    }
+    // Without the file, the defaults.
+    fs::remove(c / "MSDOS.SYS");
+    const BootTiming t = readBootTiming(files, dos());
+    EXPECT_EQ(t.bootDelay, 2000ms);
+    EXPECT_TRUE(t.logoShown);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#include "app/commands/CommandSession.h"
+
+#include "app/commands/CommandSupport.h"
+#include "files/FileError.h"
+#include "pictures/DrivePictures.h"
+
+#include <cstdio>
+
+namespace tavirel {
+
+CommandSession::CommandSession(FileServices& files, const CommandArguments& args)
+    : Session(files, decodedWidth(files)), args_(args) {
+    open(nullptr, args.target());
+}
+
+int CommandSession::needInstallation(bool required) const {
+    const std::string name = "tavirel " + args_.name();
+    const Installation& found = installation();
+    if (args_.target() == 0 && found.startLogoDrives.size() > 1) {
+        std::fprintf(stderr,
+                     "%s: %s each hold LOGO.SYS: name the Windows 95 disk to use with "
+                     "--target, as --target %c:\n",
+                     name.c_str(), driveList(found.startLogoDrives).c_str(),
+                     found.startLogoDrives.front());
+        return kExitUsage;
+    }
+    if (found.found()) return -1;
+    if (args_.target() != 0)
+        return args_.failure(std::string{args_.target(), ':', '\\'}, ErrCode::PathNotFound,
+                             "holds no Windows 95 (no LOGO.SYS, no MSDOS.SYS with [Paths], no "
+                             "folder with LOGOW.SYS or LOGOS.SYS)");
+    if (!required) return -1;
+    return args_.failure(rememberedWindowsDirectory(), ErrCode::PathNotFound,
+                         "not a Windows 95 folder, and no drive from A: to J: holds LOGO.SYS: "
+                         "give the Windows 95 disk with --drive LETTER=PATH (and --target "
+                         "LETTER: where it holds no LOGO.SYS)");
+}
+
+} // namespace tavirel
