@@ -44,6 +44,9 @@ int main(int argc, char* argv[]) {
     tavirel::useJapaneseFont();
     tavirel::useLanguage(language);
     tavirel::Session session(files, tavirel::decodedWidth(files));
+    // The Windows 95 disk the user chose at an earlier start is made a drive again.
+    session.setDiskMapper(
+        [&files](char letter, const std::string& hostPath) { files.mapDrive(letter, hostPath); });
     tavirel::QtDialogs dialogs;
     tavirel::frmMAIN window(session, dialogs);
     dialogs.setParent(&window);

@@ -124,8 +124,15 @@ Installation findInstallation(FileServices& fs, const InstallationClues& clues) 
         if (holdsWindows9x(fs, clues.target)) letter = upperAscii(clues.target);
     } else if (!found.startLogoDrives.empty()) {
         letter = found.startLogoDrives.front();
+    } else if (clues.remembered && holdsWindows9x(fs, clues.remembered)) {
+        letter = upperAscii(clues.remembered);
     } else if (isWindows9xFolder(fs, clues.windowsDirectory)) {
         letter = upperAscii(clues.windowsDirectory.front());
+    } else {
+        // A Windows 95 as it installs itself holds no logo.sys: its MSDOS.SYS or its Windows
+        // folder's logos tell it.
+        for (char drive = 'J'; drive >= 'A' && letter == 0; --drive)
+            if (holdsWindows9x(fs, drive)) letter = drive;
     }
     if (letter == 0) return found;
     found.root = rootOf(letter);

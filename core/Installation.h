@@ -28,11 +28,14 @@ struct InstallationClues {
     // The drive named for this run (the command line's --target, the disk the window asked
     // for), or 0.
     char target = 0;
+    // The drive of the disk the user chose at an earlier start, or 0.
+    char remembered = 0;
 };
 
 // A named drive is the installation where it holds a Windows 95. Without one, the root is the
-// highest drive from J: down to A: whose root holds logo.sys, else the drive of the clues'
-// Windows folder where that is a Windows 95 one (a Windows 10 or 11 folder never is). The
+// highest drive from J: down to A: whose root holds logo.sys, else the remembered disk, else
+// the drive of the clues' Windows folder where that is a Windows 95 one, else the highest drive
+// from J: down to A: that holds a Windows 95, 98 or Me (a Windows 10 or 11 never does). The
 // Windows folder is then windowsFolderOn the root's drive.
 Installation findInstallation(FileServices& fs, const InstallationClues& clues);
 

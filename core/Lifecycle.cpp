@@ -11,11 +11,25 @@
 #include "files/FileServices.h"
 #include "files/Wording.h"
 
+#include <functional>
+
 namespace tavirel {
 
 namespace {
+
+// The window's messages. They are named here, where the translation tools find them.
+constexpr const char* kLogoSwitchedOff = TAVIREL_TEXT(
+    "core", "%1MSDOS.SYS の [Options] に「%2」があるため、起動時と終了時のロゴは表示されません。\n"
+            "ロゴを表示するには、この行を「Logo=1」に変えてください。");
+constexpr const char* kNoWindowsDisk =
+    TAVIREL_TEXT("core", "Windows 95 のディスクがないため、ロゴを変更できません。\n"
+                         "Windows 95 のディスクを選んで、もう一度起動してください。");
+constexpr const char* kApplied = TAVIREL_TEXT("core", "設定が完了しました。");
+constexpr const char* kLogosApplied = TAVIREL_TEXT("core", "ロゴは変更しました。");
+
+// The window's language, for the texts the core composes.
 Translate translatorOf(const MainWindowPort& window) {
-    return [&window](const char* japanese) { return window.translate(japanese); };
+    return std::bind(&MainWindowPort::translate, &window, std::placeholders::_1);
 }
 } // namespace
 
@@ -24,14 +38,29 @@ void Lifecycle::Form_Load() {
     session_.open(&window_);
     for (int slot = 0; slot < kSlotCount; ++slot)
         window_.SetAssignment(slot, session_.assignments()[static_cast<std::size_t>(slot)]);
-    form_.LogoWidth = session_.installedWidth();
-    form_.SystemLogoWidth = form_.LogoWidth;
-    window_.SetPaletteSize(LogoFormat::paletteSizeFor(form_.LogoWidth, window_.PaletteSize()));
+    showFormat();
     showFirstDirectory();
     loadSlotPreviews();
     if (!session_.hasInstallation()) return;
     session_.keepStartLogo();
     warnIfLogoSwitchedOff();
+}
+
+bool Lifecycle::chooseWindowsDisk() {
+    std::string remembered;
+    const char letter = window_.askForWindowsDisk(remembered);
+    if (letter == 0 || !session_.useDisk(letter, remembered)) return false;
+    showFormat();
+    showFirstDirectory();
+    session_.keepStartLogo();
+    warnIfLogoSwitchedOff();
+    return true;
+}
+
+void Lifecycle::showFormat() {
+    form_.LogoWidth = session_.installedWidth();
+    form_.SystemLogoWidth = form_.LogoWidth;
+    window_.SetPaletteSize(LogoFormat::paletteSizeFor(form_.LogoWidth, window_.PaletteSize()));
 }
 
 // The drive comes first, then the directory itself.
@@ -55,10 +84,7 @@ void Lifecycle::warnIfLogoSwitchedOff() {
     ignoringFailure(
         [&] { line = logoSwitchOffLine(session_.files(), session_.m().RootDirectory); });
     if (!line) return;
-    const std::string text = window_.translate(TAVIREL_TEXT(
-        "core",
-        "%1MSDOS.SYS の [Options] に「%2」があるため、起動時と終了時のロゴは表示されません。\n"
-        "ロゴを表示するには、この行を「Logo=1」に変えてください。"));
+    const std::string text = window_.translate(kLogoSwitchedOff);
     window_.ShowMessage(fillIn(text, {session_.m().RootDirectory, *line}), kAppTitle);
 }
 
@@ -66,26 +92,21 @@ void Lifecycle::cmdOK_Click() {
     const std::string title = window_.translate(kApplyTitle);
     const Session::ApplyReport report = session_.apply(form_.CurrentDir);
     if (report.noInstallation) {
-        window_.ShowMessage(
-            window_.translate(TAVIREL_TEXT("core", "Windows 95 のディスクがないため、ロゴを変更で"
-                                                   "きません。\nWindows 95 のディスクを選んで、"
-                                                   "もう一度起動してください。")),
-            title);
+        window_.ShowMessage(window_.translate(kNoWindowsDisk), title);
         return;
     }
     if (report.done()) {
-        window_.ShowMessage(window_.translate(TAVIREL_TEXT("core", "設定が完了しました。")), title);
+        window_.ShowMessage(window_.translate(kApplied), title);
         window_.CloseWindow();
         return;
     }
     // The window stays open so that the user can mend the cause and apply again: closing would
     // also lose the assignments that a settings file not written was to remember.
-    const Translate translate = translatorOf(window_);
-    std::string text = report.failures.empty()
-                           ? window_.translate(TAVIREL_TEXT("core", "ロゴは変更しました。"))
-                           : installFailureText(report.failures, translate);
+    const Translate language = translatorOf(window_);
+    std::string text = report.failures.empty() ? window_.translate(kLogosApplied)
+                                               : installFailureText(report.failures, language);
     if (report.settingsNotSaved)
-        text += "\n" + settingsFailureText(session_.files(), *report.settingsNotSaved, translate);
+        text += "\n" + settingsFailureText(session_.files(), *report.settingsNotSaved, language);
     window_.ShowMessage(text, title);
 }
 

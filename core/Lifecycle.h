@@ -32,7 +32,13 @@ public:
     };
     RestoreResult restoreScreen(int slot, RestoreKind kind);
 
+    // Another Windows 95 disk, chosen by the user: the question again, then the start-up's
+    // steps for the disk chosen (its format, the browser on it, its start logo's copy). False
+    // where the user gave none.
+    bool chooseWindowsDisk();
+
 private:
+    void showFormat();
     void showFirstDirectory();
     void loadSlotPreviews();
     void warnIfLogoSwitchedOff();

@@ -52,22 +52,22 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m,
             fs.FileCopy(assignment, target);
             m.BmpFiles[static_cast<std::size_t>(slot)] = assignment;
         } catch (const FileError& e) {
-            failures.push_back({slot, e.code(), e});
+            failures.push_back({slot, e.code(), e, e.path().empty() ? assignment : e.path()});
         }
     }
     return failures;
 }
 
 std::string installFailureText(const std::vector<InstallFailure>& failures,
-                               const Translate& translate) {
-    std::string text = translate(TAVIREL_TEXT("core", "次の画面のロゴを変更できませんでした。"));
-    const std::string perScreen = translate(TAVIREL_TEXT("core", "%1（ErrCode=%2)"));
+                               const Translate& language) {
+    std::string text = language(TAVIREL_TEXT("core", "次の画面のロゴを変更できませんでした。"));
+    const std::string perScreen = language(TAVIREL_TEXT("core", "%1: %3（ErrCode=%2)"));
     for (const InstallFailure& failure : failures) {
         const char* screen = kSlots[static_cast<std::size_t>(failure.slot)].screenName;
         text += '\n';
-        text += fillIn(perScreen, {translate(screen), std::to_string(failure.code)});
+        text += fillIn(perScreen, {language(screen), std::to_string(failure.code), failure.file});
         // Why, where the failure knows: the disk in use by another program, a broken file.
-        const std::string cause = failure.error.causeText(translate);
+        const std::string cause = failure.error.causeText(language);
         if (!cause.empty()) text += "\n" + cause;
     }
     return text;

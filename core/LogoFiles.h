@@ -36,6 +36,7 @@ struct InstallFailure {
     int slot;
     int code;
     FileError error = FileError(0); // with the cause it was built with, where it has one
+    std::string file;               // the file it concerns: the bitmap, or the logo file
 };
 
 // Apply: RecentDirectory := the folder the browser shows, then every assigned bitmap is copied
@@ -47,9 +48,9 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m,
                                          const std::string& currentDir,
                                          const std::array<std::string, kSlotCount>& assignments);
 
-// The message of a failed apply (or restore), one line a screen.
+// The message of a failed apply (or restore), one line a screen with the file concerned.
 std::string installFailureText(const std::vector<InstallFailure>& failures,
-                               const Translate& translate);
+                               const Translate& language);
 inline constexpr const char* kApplyTitle = TAVIREL_TEXT("core", "LOGO変更");
 
 } // namespace tavirel

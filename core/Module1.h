@@ -15,6 +15,9 @@ struct Module1 {
     std::string RecentDirectory;                  // ends in "\"
     std::array<std::string, kSlotCount> BmpFiles; // last installed bitmap, index = slot
     std::int16_t AnimCountCopy = 0;               // the frame builder's working copy of the count
+    // The Windows 95 disk the user chose when none was found, as a later start finds it again:
+    // "E:" for a drive that was there, "E=PATH" for a folder or a disk image made drive E:.
+    std::string windowsDisk;
 };
 
 } // namespace tavirel

@@ -1,12 +1,23 @@
 #include "core/Session.h"
 
 #include "bitmap/BmpFile.h"
-#include "core/MainWindowPort.h"
+#include "core/AppInfo.h"
+#include "core/SessionPort.h"
 #include "core/Settings.h"
+#include "files/Ascii.h"
 #include "files/Checked.h"
+#include "files/DosPath.h"
 #include "files/FileServices.h"
+#include "files/Wording.h"
+
+#include <algorithm>
 
 namespace tavirel {
+
+namespace {
+constexpr const char* kRememberedDiskGone =
+    TAVIREL_TEXT("core", "前回選んだ Windows 95 のディスク %1 が見つかりません。");
+} // namespace
 
 Session::Session(FileServices& fs, PictureWidth decodedWidth)
     : fs_(fs), decodedWidth_(std::move(decodedWidth)) {}
@@ -15,33 +26,124 @@ bool Session::hasInstallation() const {
     return tavirel::hasInstallation(m_);
 }
 
-void Session::open(MainWindowPort* window, char target) {
-    window_ = window;
+void Session::open(SessionPort* face, char target) {
     ignoringFailure([&] { fs_.MakeCurrent(fs_.ProgramDirectory()); });
     const bool fromSettings = LoadData(fs_, m_, assignments_);
     rememberedWindows_ = m_.WindowsDirectory;
+    const char remembered = openRememberedDisk(face);
     // The root and the Windows folder of one installation. Where none is found (the system's
-    // own Windows folder is a Windows 10 one, say), the window asks for the Windows 95 disk;
+    // own Windows folder is a Windows 10 one, say), the face asks for the Windows 95 disk;
     // without one the window only browses.
-    InstallationClues clues{m_.WindowsDirectory, fromSettings, target};
+    InstallationClues clues{m_.WindowsDirectory, fromSettings, target, remembered};
     installation_ = findInstallation(fs_, clues);
-    if (!installation_.found() && target == 0 && window_) {
-        clues.target = window_->askForWindowsDisk();
+    diskChosenNow_ = false;
+    if (!installation_.found() && target == 0 && face) {
+        std::string chosen;
+        clues.target = face->askForWindowsDisk(chosen);
         if (clues.target != 0) installation_ = findInstallation(fs_, clues);
+        if (installation_.found()) {
+            m_.windowsDisk = chosen;
+            diskChosenNow_ = true;
+        }
     }
     useInstallation(m_, installation_);
+    findFormat();
+    dropMissingAssignments();
+    startLogoCopyPending_ = hasInstallation();
+}
+
+bool Session::useDisk(char letter, const std::string& remembered) {
+    InstallationClues clues{m_.WindowsDirectory, false, letter, 0};
+    Installation found = findInstallation(fs_, clues);
+    if (!found.found()) return false;
+    installation_ = std::move(found);
+    useInstallation(m_, installation_);
+    findFormat();
+    m_.windowsDisk = remembered;
+    diskChosenNow_ = true;
+    startLogoCopyPending_ = true;
+    return true;
+}
+
+void Session::findFormat() {
     installedWidth_ = 640;
     formatKnown_ = false;
-    if (hasInstallation()) {
-        // A wait or shutdown logo that cannot be decoded leaves the width at 640.
-        ignoringFailure([&] {
-            if (const auto width = installedLogoWidth(fs_, m_, decodedWidth_))
-                installedWidth_ = *width;
-        });
-        formatKnown_ = isPresent(fs_, m_.WindowsDirectory + "logow.sys") ||
-                       isPresent(fs_, m_.WindowsDirectory + "logos.sys");
+    if (!hasInstallation()) return;
+    // A wait or shutdown logo that cannot be decoded leaves the width at 640.
+    ignoringFailure([&] {
+        if (const auto width = installedLogoWidth(fs_, m_, decodedWidth_)) installedWidth_ = *width;
+    });
+    formatKnown_ = isPresent(fs_, m_.WindowsDirectory + "logow.sys") ||
+                   isPresent(fs_, m_.WindowsDirectory + "logos.sys");
+}
+
+// The disk chosen at an earlier start: a drive that is there, or a folder or an image made the
+// same drive again where its letter is free (a drive given for this run keeps its letter).
+char Session::openRememberedDisk(SessionPort* face) {
+    const std::string& text = m_.windowsDisk;
+    if (text.size() < 2 || (text[1] != ':' && text[1] != '=')) return 0;
+    const char letter = upperAscii(text[0]);
+    if (letter < 'A' || letter > 'Z') return 0;
+    const std::string hostPath = text[1] == '=' ? text.substr(2) : std::string();
+    const std::vector<DriveInfo> drives = fs_.Drives();
+    const auto drive = std::find_if(drives.begin(), drives.end(),
+                                    [&](const DriveInfo& d) { return d.letter == letter; });
+    std::string why;
+    if (!hostPath.empty() && drive == drives.end()) {
+        if (!mapDisk_) return 0;
+        try {
+            mapDisk_(letter, hostPath);
+        } catch (const FileError& e) {
+            why = e.causeText([&](const char* japanese) {
+                return face ? face->translate(japanese) : std::string(japanese);
+            });
+        }
+    } else if (!hostPath.empty() && drive->target != hostPath) {
+        return 0; // the letter is another disk's for this run
     }
-    startLogoCopyPending_ = hasInstallation();
+    if (why.empty() && holdsWindows9x(fs_, letter)) return letter;
+    if (face) {
+        std::string told = fillIn(face->translate(kRememberedDiskGone),
+                                  {hostPath.empty() ? std::string{letter, ':'} : hostPath});
+        if (!why.empty()) told += "\n" + why;
+        face->ShowMessage(told, kAppTitle);
+    }
+    return 0;
+}
+
+namespace {
+
+// Whether a remembered file is known not to be there any more: its drive is gone (a letter that
+// moved), or its folder, or its drive, reads without it. A drive that cannot be read now (an
+// emulator holds the image) tells nothing.
+bool knownToBeGone(FileServices& fs, const std::string& path) {
+    if (path.size() < 3 || path[1] != ':') return true;
+    const char letter = upperAscii(path[0]);
+    const std::vector<DriveInfo> drives = fs.Drives();
+    if (std::none_of(drives.begin(), drives.end(),
+                     [&](const DriveInfo& d) { return d.letter == letter && d.ready; }))
+        return true;
+    if (fs.FindFirstFileA(path) > -1) return false;
+    const std::string folder = path.substr(0, path.rfind('\\') + 1);
+    try {
+        return fs.IsDirectory(folder) || fs.IsDirectory(std::string{letter, ':', '\\'});
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+// A remembered assignment whose file is gone would fail at every apply: the slot starts empty,
+// and the settings no longer name it once they are written.
+void Session::dropMissingAssignments() {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        std::string& file = assignments_[static_cast<std::size_t>(slot)];
+        if (file.empty() || !knownToBeGone(fs_, file)) continue;
+        if (m_.BmpFiles[static_cast<std::size_t>(slot)] == file)
+            m_.BmpFiles[static_cast<std::size_t>(slot)].clear();
+        file.clear();
+    }
 }
 
 void Session::keepStartLogo() {
@@ -56,6 +158,15 @@ void Session::takePendingStartLogoCopy() {
 }
 
 std::string Session::firstDirectory() {
+    if (diskChosenNow_) {
+        const std::string& root = m_.RootDirectory;
+        const std::string& recent = m_.RecentDirectory;
+        if (recent.size() >= root.size() &&
+            equalsIgnoringCase(recent.substr(0, root.size()), root) && fs_.IsDirectory(recent))
+            return recent;
+        if (fs_.IsDirectory(root + "LOGOS\\")) return root + "LOGOS\\";
+        return root;
+    }
     // A remembered directory that is gone (a removed disk, a deleted folder) gives way to the
     // program's own directory.
     if (fs_.IsDirectory(m_.RecentDirectory)) return m_.RecentDirectory;
@@ -90,7 +201,8 @@ Session::RestoreReport Session::restore(const std::vector<std::pair<int, Restore
         try {
             restoreLogoFile(fs_, m_, slot, kind);
         } catch (const FileError& e) {
-            report.failures.push_back({slot, e.code(), e});
+            report.failures.push_back(
+                {slot, e.code(), e, e.path().empty() ? logoTarget(m_, slot) : e.path()});
             continue;
         }
         report.restored.push_back(slot);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@
 namespace tavirel {
 
 class FileServices;
-class MainWindowPort;
+class SessionPort;
 
 // What a run of the program knows, and the changes it makes to the Windows 95 disk: the one
 // installation of the run and its logo format, the settings (Module1), the three screens'
@@ -32,11 +33,22 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // Makes a folder or a disk image (host path) drive `letter` for this run; throws FileError
+    // when it cannot be used.
+    using DiskMapper = std::function<void(char letter, const std::string& hostPath)>;
+    // How the disk the user chose at an earlier start is made a drive again.
+    void setDiskMapper(DiskMapper mapDisk) { mapDisk_ = std::move(mapDisk); }
+
     // The start-up: the program's folder becomes the current directory (Tavirel.ini lies
-    // there), the settings are read, the installation is found (on the drive `target` names;
-    // where none is found `window` is asked for the Windows 95 disk, when there is a window),
-    // and its format. Nothing is written; the start logo's copy is pending from here on.
-    void open(MainWindowPort* window = nullptr, char target = 0);
+    // there), the settings are read, the disk the user chose at an earlier start is made a drive
+    // again, and the installation is found (on the drive `target` names; where none is found the
+    // face is asked for the Windows 95 disk), and its format. A remembered disk that is gone is
+    // told the user once. A remembered assignment whose file is not there any more is dropped.
+    // Nothing is written; the start logo's copy is pending from here on.
+    void open(SessionPort* face = nullptr, char target = 0);
+    // The user chose another Windows 95 disk (drive `letter`, found again as `remembered`
+    // says): it is the installation from now on, remembered at the next apply.
+    bool useDisk(char letter, const std::string& remembered);
     // The start-up's copy of the start logo, once the window shows its first folder: made now
     // on a folder drive; on a disk image, which an emulator may have open, with the first
     // change the user asks for.
@@ -53,7 +65,8 @@ public:
     std::int16_t installedWidth() const { return installedWidth_; }
     // Whether a wait or shutdown logo is there to tell the format.
     bool formatKnown() const { return formatKnown_; }
-    // The folder the browser opens with: the remembered one, or the program's where it is gone.
+    // The folder the browser opens with: the remembered one, or the program's where it is gone;
+    // on a disk the user has just chosen, the disk's own (its LOGOS folder, else its root).
     std::string firstDirectory();
 
     // The bitmap each screen is to get at the next apply, or empty.
@@ -96,10 +109,14 @@ public:
 private:
     friend class Change;
     void takePendingStartLogoCopy();
+    char openRememberedDisk(SessionPort* face);
+    void findFormat();
+    void dropMissingAssignments();
 
     FileServices& fs_;
     PictureWidth decodedWidth_;
-    MainWindowPort* window_ = nullptr;
+    DiskMapper mapDisk_;
+    bool diskChosenNow_ = false;
     Module1 m_;
     Installation installation_;
     std::string rememberedWindows_;

@@ -24,6 +24,7 @@ struct SettingKey {
     const char* matched;
     void (*load)(Module1&, Assignments&, const std::string& value);
     const std::string& (*saved)(const Module1&);
+    bool always; // else written only when it has a value
 };
 
 template <std::size_t Slot>
@@ -35,19 +36,22 @@ template <std::size_t Slot> const std::string& savedSlot(const Module1& m) {
     return m.BmpFiles[Slot];
 }
 
-// The six lines, in the order in which they are written.
+// The six lines, in the order in which they are written, and the disk chosen when none was
+// found, after them where there is one: a line that an older Tavirel reads past.
 // clang-format off
-constexpr std::array<SettingKey, 6> kKeys{{
+constexpr std::array<SettingKey, 7> kKeys{{
     //  written                  matched             load                                          saved
     {"RootDirectory = ",    "ROOTDIRECTORY",    nullptr,
-        [](const Module1& m) -> const std::string& { return m.RootDirectory; }},
+        [](const Module1& m) -> const std::string& { return m.RootDirectory; }, true},
     {"WindowsDirectory = ", "WINDOWSDIRECTORY", [](Module1& m, Assignments&, const std::string& v) { m.WindowsDirectory = withBackslash(v); },
-        [](const Module1& m) -> const std::string& { return m.WindowsDirectory; }},
+        [](const Module1& m) -> const std::string& { return m.WindowsDirectory; }, true},
     {"RecentDirectory = ",  "RECENTDIRECTORY",  [](Module1& m, Assignments&, const std::string& v) { m.RecentDirectory = withBackslash(v); },
-        [](const Module1& m) -> const std::string& { return m.RecentDirectory; }},
-    {"StartBmpFile = ",     "STARTBMPFILE",     loadSlot<0>, savedSlot<0>},
-    {"WaitBmpFile = ",      "WAITBMPFILE",      loadSlot<1>, savedSlot<1>},
-    {"ShutOutBmpFile = ",   "SHUTOUTBMPFILE",   loadSlot<2>, savedSlot<2>},
+        [](const Module1& m) -> const std::string& { return m.RecentDirectory; }, true},
+    {"StartBmpFile = ",     "STARTBMPFILE",     loadSlot<0>, savedSlot<0>, true},
+    {"WaitBmpFile = ",      "WAITBMPFILE",      loadSlot<1>, savedSlot<1>, true},
+    {"ShutOutBmpFile = ",   "SHUTOUTBMPFILE",   loadSlot<2>, savedSlot<2>, true},
+    {"WindowsDisk = ",      "WINDOWSDISK",      [](Module1& m, Assignments&, const std::string& v) { m.windowsDisk = v; },
+        [](const Module1& m) -> const std::string& { return m.windowsDisk; }, false},
 }};
 // clang-format on
 
@@ -65,6 +69,7 @@ void loadDefaults(FileServices& fs, Module1& m) {
     m.WindowsDirectory = windowsDirectory(fs);
     m.RecentDirectory = fs.ProgramDirectory();
     m.BmpFiles = {};
+    m.windowsDisk.clear();
 }
 
 } // namespace
@@ -97,7 +102,9 @@ bool LoadData(FileServices& fs, Module1& m, Assignments& assignments) {
 
 void SaveData(FileServices& fs, const Module1& m) {
     std::vector<std::string> lines;
-    for (const SettingKey& entry : kKeys) lines.push_back(entry.written + entry.saved(m));
+    for (const SettingKey& entry : kKeys)
+        if (entry.always || !entry.saved(m).empty())
+            lines.push_back(entry.written + entry.saved(m));
     fs.WriteTextLines(kSettingsFile, lines);
 }
 
@@ -110,9 +117,9 @@ std::string settingsPath(FileServices& fs) {
 }
 
 std::string settingsFailureText(FileServices& fs, const FileError& failure,
-                                const Translate& translate) {
+                                const Translate& language) {
     return fillIn(
-        translate(TAVIREL_TEXT("core", "設定ファイル %1 に書き込めませんでした（ErrCode=%2)。")),
+        language(TAVIREL_TEXT("core", "設定ファイル %1 に書き込めませんでした（ErrCode=%2)。")),
         {settingsPath(fs), std::to_string(failure.code())});
 }
 

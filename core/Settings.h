@@ -23,8 +23,8 @@ std::string SplitKey(std::string& text);
 // Returns whether the values came from a settings file.
 bool LoadData(FileServices& fs, Module1& m, std::array<std::string, kSlotCount>& assignments);
 
-// Writes the six lines. A failure leaves the old file whole and throws, so that a write that
-// did not happen is never reported as done.
+// Writes the six lines (and the chosen disk, where there is one). A failure leaves the old file
+// whole and throws, so that a write that did not happen is never reported as done.
 void SaveData(FileServices& fs, const Module1& m);
 
 // The full DOS path of the settings file.
@@ -32,6 +32,6 @@ std::string settingsPath(FileServices& fs);
 
 // "The settings file ... could not be written (ErrCode=n)." in the user's language.
 std::string settingsFailureText(FileServices& fs, const FileError& failure,
-                                const Translate& translate);
+                                const Translate& language);
 
 } // namespace tavirel

@@ -17,6 +17,8 @@ struct WindowsDiskOffer {
     std::vector<DriveInfo> drives;
     bool folders = false;
     bool images = false;
+    char preselected = 0; // a drive that holds a Windows 95, or none
+    bool notFound = true; // asked because none was found, not to choose another
 };
 
 // The user's answer to it: a drive that is there, or a folder or a disk image (host path) to

@@ -31,6 +31,7 @@ constexpr std::array kWhilePlaying{
     std::pair{UserAction::Menu,         Admission::Run},  // what it offers runs as its own
     std::pair{UserAction::Restore,      Admission::Run},
     std::pair{UserAction::Simulate,     Admission::StopFirst}, // the boot view plays instead
+    std::pair{UserAction::ChooseDisk,   Admission::StopFirst}, // the browser goes to the disk
     std::pair{UserAction::Close,        Admission::Run},  // ends the program at once
 };
 // clang-format on

@@ -24,6 +24,7 @@ enum class UserAction {
     Menu,         // a right-click menu: the preview's or a screen slot's
     Restore,      // 「元に戻す」, 「Windows の標準に戻す」 of a screen slot's menu
     Simulate,     // 「起動画面を再現」, a double-click on the preview or a slot's
+    ChooseDisk,   // 「別の Windows 95 のディスクを選ぶ...」 of the drive list's menu
     Close,        // the window's close box
 };
 

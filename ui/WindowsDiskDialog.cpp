@@ -1,5 +1,6 @@
 #include "ui/WindowsDiskDialog.h"
 
+#include "ui/Centre.h"
 #include "ui/DriveList.h"
 
 #include <QComboBox>
@@ -22,8 +23,10 @@ namespace {
 // the ways to make a disk a drive.
 QString question(const WindowsDiskOffer& offer) {
     const bool drives = !offer.drives.empty();
-    std::vector<const char*> lines{
-        QT_TRANSLATE_NOOP("WindowsDiskDialog", "Windows 95 のディスクが見つかりません。")};
+    std::vector<const char*> lines;
+    if (offer.notFound)
+        lines.push_back(
+            QT_TRANSLATE_NOOP("WindowsDiskDialog", "Windows 95 のディスクが見つかりません。"));
     if (drives)
         lines.push_back(QT_TRANSLATE_NOOP("WindowsDiskDialog",
                                           "Windows 95 が入っているドライブを選んでください。"));
@@ -45,6 +48,18 @@ QString question(const WindowsDiskOffer& offer) {
     QStringList text;
     for (const char* line : lines) text << QCoreApplication::translate("WindowsDiskDialog", line);
     return text.join('\n');
+}
+
+// The question stands in the middle of the main window, or of the screen the window will be
+// on while the window is not shown yet (at start).
+void centreOver(QDialog& box, QWidget* parent) {
+    box.adjustSize();
+    if (parent && parent->isVisible()) {
+        const QRect frame = parent->frameGeometry();
+        box.move(frame.center() - QPoint(box.width() / 2, box.height() / 2));
+        return;
+    }
+    centreOnScreen(box);
 }
 
 // A host path as the file services take it: UTF-8, with the system's own separators.
@@ -76,10 +91,16 @@ WindowsDiskAnswer askForWindowsDisk(QWidget* parent, const WindowsDiskOffer& off
             drives->setObjectName("drives");
             for (const DriveInfo& d : offer.drives)
                 drives->addItem(driveEntryText(d), QChar(d.letter));
+            // Only a drive that holds a Windows 95 is chosen for the user; otherwise none is,
+            // so that Return cannot take a drive that is always refused.
+            drives->setCurrentIndex(drives->findData(QChar(offer.preselected)));
             label->setBuddy(drives);
             useDrive = new QPushButton(
                 QCoreApplication::translate("WindowsDiskDialog", "このドライブを使う(&U)"), &box);
             useDrive->setObjectName("useDrive");
+            useDrive->setEnabled(drives->currentIndex() >= 0);
+            QObject::connect(drives, &QComboBox::currentIndexChanged, useDrive,
+                             [useDrive](int index) { useDrive->setEnabled(index >= 0); });
             QObject::connect(useDrive, &QPushButton::clicked, &box, [&] {
                 chosen = Chosen::Drive;
                 box.accept();
@@ -120,10 +141,14 @@ WindowsDiskAnswer askForWindowsDisk(QWidget* parent, const WindowsDiskOffer& off
         QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
         layout->addWidget(buttons);
         // Return takes the drive shown, else the first way to give a disk.
-        if (QPushButton* first = useDrive ? useDrive : folder ? folder : image) {
+        QPushButton* first = useDrive && useDrive->isEnabled() ? useDrive : folder ? folder : image;
+        if (!first) first = useDrive;
+        if (first) {
             first->setDefault(true);
             first->setFocus();
         }
+        if (drives && drives->currentIndex() < 0 && !folder && !image) drives->setFocus();
+        centreOver(box, parent);
 
         if (box.exec() != QDialog::Accepted) return {};
         QString path;

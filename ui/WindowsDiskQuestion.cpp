@@ -29,19 +29,27 @@ char WindowsDiskQuestion::freeLetter() {
 // a drive far down the alphabet, one whose LOGO.SYS was never made) and, where the window can
 // give a free letter, a disk image or a folder to become one. A disk that holds no Windows 95
 // is refused with the reason, and the question comes again.
-WindowsDiskOffer WindowsDiskQuestion::offer(char letter) {
+WindowsDiskOffer WindowsDiskQuestion::offer(char letter, bool notFound) {
     WindowsDiskOffer offer;
     for (const DriveInfo& d : fs_.Drives())
         if (d.ready) offer.drives.push_back(d);
+    // A drive is chosen for the user only where it holds a Windows 95; the system's own
+    // Windows 10 or 11 never does.
+    for (const DriveInfo& d : offer.drives)
+        if (holdsWindows9x(fs_, d.letter)) {
+            offer.preselected = d.letter;
+            break;
+        }
     offer.images = letter != 0;
     offer.folders = offer.images && mapsFolders_;
+    offer.notFound = notFound;
     return offer;
 }
 
-char WindowsDiskQuestion::ask() {
+char WindowsDiskQuestion::ask(std::string& remembered, bool notFound) {
     const std::string title = kAppTitle;
     const char letter = mapDisk_ ? freeLetter() : 0;
-    if (offer(letter).drives.empty() && letter == 0) {
+    if (offer(letter, notFound).drives.empty() && letter == 0) {
         dialogs_.showMessage(
             QCoreApplication::translate("frmMAIN", "Windows 95 のディスクが見つかりません。\n"
                                                    "ディスクをドライブとして使えるようにしてから、"
@@ -51,7 +59,7 @@ char WindowsDiskQuestion::ask() {
         return 0;
     }
     for (;;) {
-        const WindowsDiskAnswer answer = dialogs_.chooseWindowsDisk(offer(letter));
+        const WindowsDiskAnswer answer = dialogs_.chooseWindowsDisk(offer(letter, notFound));
         char drive = answer.drive;
         QString shown = QStringLiteral("%1:").arg(QChar(drive));
         if (drive == 0) {
@@ -72,6 +80,9 @@ char WindowsDiskQuestion::ask() {
             }
             browser_.fillDrives();
             drive = letter;
+            remembered = std::string{letter, '='} + answer.hostPath;
+        } else {
+            remembered = std::string{drive, ':'};
         }
         if (holdsWindows9x(fs_, drive)) return drive;
         dialogs_.showMessage(QCoreApplication::translate(

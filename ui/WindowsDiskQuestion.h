@@ -25,14 +25,16 @@ public:
         mapsFolders_ = folders;
     }
 
-    // The drive's letter once it holds a Windows 95, or 0 when the user gave none. Without a
-    // mapper the window offers the drives that are there alone; with none of those either it
-    // cannot take a disk, and says so.
-    char ask();
+    // The drive's letter once it holds a Windows 95, or 0 when the user gave none, and in
+    // `remembered` how a later start finds it again ("E:", or "E=PATH" for a folder or image
+    // made a drive). Without a mapper the window offers the drives that are there alone; with
+    // none of those either it cannot take a disk, and says so. `notFound`: asked because no
+    // Windows 95 was found at start, rather than to choose another disk.
+    char ask(std::string& remembered, bool notFound = true);
 
 private:
     char freeLetter();
-    WindowsDiskOffer offer(char letter);
+    WindowsDiskOffer offer(char letter, bool notFound);
 
     FileServices& fs_;
     Dialogs& dialogs_;

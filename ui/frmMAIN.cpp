@@ -18,8 +18,10 @@
 #include "ui/frmABOUTS.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -89,6 +91,10 @@ void frmMAIN::connectHandlers() {
             [this] { run(UserAction::Browse, [this] { browser_.dirDRIVE_Change(); }); });
     connect(c_.dirDRIVE, &DirectoryList::openFailed, this,
             [this](const FileError& e) { dialogs_.showMessage(errorText(e), kAppTitle); });
+    c_.drvPATH->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(c_.drvPATH, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        run(UserAction::Menu, [this, pos] { drvPATH_ContextMenu(pos); });
+    });
     // A click is a change of the selection, by the mouse or by keys that select. Focus alone
     // makes an entry current without selecting it, and selects nothing.
     connect(c_.lstFILE, &QListWidget::itemSelectionChanged, this,
@@ -195,6 +201,26 @@ void frmMAIN::closeEvent(QCloseEvent* event) {
     guarded([&] { lifecycle_.Form_QueryUnload(cancel, 0); });
     event->accept(); // closing is never refused
     guarded([&] { lifecycle_.Form_Unload(cancel); });
+}
+
+// The drive list's menu: the Windows 95 disk can be chosen again at any time.
+void frmMAIN::drvPATH_ContextMenu(const QPoint& pos) {
+    QMenu menu(this);
+    QAction* choose = menu.addAction(
+        QCoreApplication::translate("frmMAIN", "別の Windows 95 のディスクを選ぶ..."));
+    if (menu.exec(c_.drvPATH->mapToGlobal(pos)) != choose) return;
+    run(UserAction::ChooseDisk, [this] { chooseWindowsDisk(); });
+}
+
+// The disk chosen is the installation from now on, in the installed format: what the start
+// shows for a disk, the browser on it.
+void frmMAIN::chooseWindowsDisk() {
+    choosingAnotherDisk_ = true;
+    const bool chosen = lifecycle_.chooseWindowsDisk();
+    choosingAnotherDisk_ = false;
+    if (!chosen) return;
+    browser_.showFormat(true);
+    screenSlots_.enableAssigning(true);
 }
 
 void frmMAIN::cmdURA_Click() {

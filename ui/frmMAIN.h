@@ -71,7 +71,7 @@ public:
     void SetPaletteSize(std::int16_t size) override;
     std::int16_t PaletteSize() const override;
     std::string translate(const char* japanese) const override;
-    char askForWindowsDisk() override;
+    char askForWindowsDisk(std::string& remembered) override;
     void ShowMessage(const std::string& text, const std::string& title) override;
     void CloseWindow() override;
     void EndProgram() override;
@@ -92,6 +92,8 @@ private:
     void guarded(const std::function<void()>& handler);
 
     void Form_Resize();
+    void drvPATH_ContextMenu(const QPoint& pos);
+    void chooseWindowsDisk();
     void cmdURA_Click();
     void cmdABOUTS_Click();
 
@@ -114,6 +116,7 @@ private:
     std::deque<std::pair<UserAction, std::function<void()>>> afterBuild_;
     int running_ = 0; // handlers running, one inside another
     bool centred_ = false;
+    bool choosingAnotherDisk_ = false; // the disk question comes from the drive list's menu
     bool firstPaintDone_ = false;
     std::function<void()> onEnd_;
 };

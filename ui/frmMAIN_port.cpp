@@ -38,8 +38,8 @@ std::string frmMAIN::translate(const char* japanese) const {
     return QCoreApplication::translate("core", japanese).toStdString();
 }
 
-char frmMAIN::askForWindowsDisk() {
-    return diskQuestion_.ask();
+char frmMAIN::askForWindowsDisk(std::string& remembered) {
+    return diskQuestion_.ask(remembered, !choosingAnotherDisk_);
 }
 
 void frmMAIN::ShowMessage(const std::string& text, const std::string& title) {

@@ -1,6 +1,8 @@
 #include "app/commands/CommandSession.h"
 
 #include "app/commands/CommandSupport.h"
+#include "core/SessionPort.h"
+#include "files/DriveRouter.h"
 #include "files/FileError.h"
 #include "pictures/DrivePictures.h"
 
@@ -8,9 +10,30 @@
 
 namespace tavirel {
 
-CommandSession::CommandSession(FileServices& files, const CommandArguments& args)
+namespace {
+
+// The command line asks nothing; what the session tells, it tells on stderr, in English.
+class CommandLinePort final : public SessionPort {
+public:
+    explicit CommandLinePort(std::string name) : name_(std::move(name)) {}
+    std::string translate(const char* japanese) const override { return inEnglish(japanese); }
+    void ShowMessage(const std::string& text, const std::string&) override {
+        std::fprintf(stderr, "tavirel %s: note: %s\n", name_.c_str(), text.c_str());
+    }
+
+private:
+    std::string name_;
+};
+
+} // namespace
+
+CommandSession::CommandSession(DriveRouter& files, const CommandArguments& args)
     : Session(files, decodedWidth(files)), args_(args) {
-    open(nullptr, args.target());
+    // The disk chosen in the window is made a drive again, as the window does.
+    setDiskMapper(
+        [&files](char letter, const std::string& hostPath) { files.mapDrive(letter, hostPath); });
+    CommandLinePort port(args.name());
+    open(&port, args.target());
 }
 
 int CommandSession::needInstallation(bool required) const {

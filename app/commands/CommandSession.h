@@ -5,7 +5,7 @@
 namespace tavirel {
 
 class CommandArguments;
-class FileServices;
+class DriveRouter;
 
 // The session a command runs in, opened as the window's start-up opens it: the program's folder
 // is the current directory (so Tavirel.ini is the window's own), the settings are read, the
@@ -14,7 +14,7 @@ class FileServices;
 // is no Windows 95 disk the command line asks nothing: it says so.
 class CommandSession : public Session {
 public:
-    CommandSession(FileServices& files, const CommandArguments& args);
+    CommandSession(DriveRouter& files, const CommandArguments& args);
 
     // For a command that reads or changes the installation: -1 where there is exactly one,
     // else the exit status to end with, after one line on stderr. Several drives holding

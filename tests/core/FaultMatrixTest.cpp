@@ -167,18 +167,18 @@ const std::string kNotReady = TempSystem::missingFolderIsNotReady() ? "71" : "68
 // clang-format off
 const std::vector<FaultCase> kCases{
     {"apply", "read-only target",        [](World& w) { readOnly(w.c / "WINDOWS" / "LOGOW.SYS"); },
-        cannotInstall("\nしばらくお待ち下さい（ErrCode=75)")},
+        cannotInstall("\nしばらくお待ち下さい: C:\\WINDOWS\\logow.sys（ErrCode=75)")},
     {"apply", "read-only directory",     [](World& w) { readOnlyDir(w.c / "WINDOWS"); },
-        kWritesIntoReadOnlyFolders ? kDone : cannotInstall("\nしばらくお待ち下さい（ErrCode=70)")},
+        kWritesIntoReadOnlyFolders ? kDone : cannotInstall("\nしばらくお待ち下さい: C:\\WINDOWS\\logow.sys（ErrCode=70)")},
     {"apply", "missing source",          [](World& w) { fs::remove(w.source); },
-        cannotInstall("\n起動時の画面（ErrCode=53)\nしばらくお待ち下さい（ErrCode=53)")},
+        cannotInstall("\n起動時の画面: C:\\LOGOS\\new.bmp（ErrCode=53)\nしばらくお待ち下さい: C:\\LOGOS\\new.bmp（ErrCode=53)")},
     {"apply", "drive not ready",         danglingC,
-        cannotInstall("\n起動時の画面（ErrCode=" + kNotReady + ")\nしばらくお待ち下さい（ErrCode=" + kNotReady + ")")},
+        cannotInstall("\n起動時の画面: C:\\（ErrCode=" + kNotReady + ")\nしばらくお待ち下さい: C:\\（ErrCode=" + kNotReady + ")")},
     {"apply", "target is a directory",   [](World& w) { replaceWithDirectory(w.c / "LOGO.SYS"); },
-        cannotInstall("\n起動時の画面（ErrCode=75)")},
+        cannotInstall("\n起動時の画面: C:\\logo.sys（ErrCode=75)")},
     {"apply", "source deleted after assignment", [](World& w) {
          w.assign({"", w.dos("LOGOS\\new.bmp"), w.dos("LOGOS\\gone.bmp")}); },
-        cannotInstall("\n電源を切る準備ができました（ErrCode=53)")},
+        cannotInstall("\n電源を切る準備ができました: C:\\LOGOS\\gone.bmp（ErrCode=53)")},
     {"save settings", "read-only target",      [](World& w) { readOnly(w.ini); },                         "code 75"},
     {"save settings", "read-only directory",   [](World& w) { readOnlyDir(w.sys.program()); },            kWritableAsRoot},
     {"save settings", "target is a directory", [](World& w) { replaceWithDirectory(w.ini); },             "code 75"},
@@ -239,7 +239,8 @@ TEST_P(FaultMatrixTest, GoesOnAndLosesNothing) {
     k.arrange(w);
     const auto before = w.snapshot();
     const std::string seen = kOperations.at(k.operation)(w);
-    EXPECT_EQ(seen, k.seen);
+    // The table names the world's drive C:.
+    EXPECT_EQ(seen, onDriveOf(w.letter, k.seen));
     expectWholeOrUntouched(w, before, std::string(k.operation) + " / " + k.fault);
 }
 
@@ -268,7 +269,9 @@ TEST(FaultMatrixFullDisk, EveryWriteFailsWhole) {
         const std::map<std::string, std::string> expected{
             {"apply",
              cannotInstall(
-                 "\n起動時の画面（ErrCode=61)\nしばらくお待ち下さい（ErrCode=61)\n設定ファイル " +
+                 onDriveOf(w.letter,
+                           "\n起動時の画面: C:\\logo.bmp（ErrCode=61)\nしばらくお待ち下さい: "
+                           "C:\\WINDOWS\\logow.bmp（ErrCode=61)\n設定ファイル ") +
                  w.files().ProgramDirectory() +
                  "Tavirel.ini に書き込めませんでした（ErrCode=61)。")},
             {"save settings", "code 61"},

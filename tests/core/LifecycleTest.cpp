@@ -62,10 +62,11 @@ TEST_F(LifecycleTest, StartWithoutAWindows95DiskAsksForOneAndChangesNothing) {
     EXPECT_FALSE(fs::exists(world.program() / "Tavirel.ini"));
 }
 
-// The disk the user gives when asked is the installation, and its Windows folder is the one
-// its MSDOS.SYS names, under the letter it has here.
+// The disk the user gives when asked (one beyond the letters searched, A: to J:) is the
+// installation, and its Windows folder is the one its MSDOS.SYS names, under the letter it
+// has here.
 TEST_F(LifecycleTest, TheWindows95DiskGivenWhenAskedIsTheOneChanged) {
-    const char d = world.freeLetter(static_cast<char>(letter + 1));
+    const char d = world.freeLetter('K');
     const fs::path disk = world.drive(d);
     world.writeText(disk / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WIN95\r\n[Options]\r\nLogo=1\r\n");
     fs::create_directories(disk / "WIN95");
@@ -139,7 +140,9 @@ TEST_F(LifecycleTest, StartWithInstalledLogosAndSettings) {
     EXPECT_EQ(window.paletteSize, 256);
     EXPECT_EQ(form.CurrentDir, dos("LOGOS\\"));
     EXPECT_EQ(window.previews, (std::array<std::string, 3>{dos("LOGOS\\a.bmp"), "", ""}));
-    EXPECT_EQ(window.assignments[2], dos("LOGOS\\gone.bmp"));
+    // A remembered file that is gone is no assignment, and the settings forget it.
+    EXPECT_EQ(window.assignments[2], "");
+    EXPECT_EQ(m.BmpFiles[2], "");
     EXPECT_EQ(TempSystem::readBytes(c / "logo.bmp"), TempSystem::readBytes(c / "LOGO.SYS"));
 }
 
@@ -214,10 +217,10 @@ TEST_F(LifecycleTest, ApplyThatCannotInstallSaysWhichScreenAndStaysOpen) {
     life.Form_Load();
     assign({dos("LOGOS\\a.bmp"), dos("LOGOS\\a.bmp"), ""});
     life.cmdOK_Click();
-    EXPECT_EQ(
-        window.messages,
-        std::vector<std::string>{
-            "LOGO変更|次の画面のロゴを変更できませんでした。\nしばらくお待ち下さい（ErrCode=75)"});
+    EXPECT_EQ(window.messages,
+              std::vector<std::string>{
+                  "LOGO変更|次の画面のロゴを変更できませんでした。\nしばらくお待ち下さい: " +
+                  dos("WINDOWS\\logow.sys") + "（ErrCode=75)"});
     EXPECT_FALSE(window.closed);
     EXPECT_EQ(TempSystem::readText(wait), "protected");
     EXPECT_TRUE(fs::exists(c / "logo.sys"));

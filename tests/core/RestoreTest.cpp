@@ -257,8 +257,11 @@ TEST_F(RestoreTest, AReadOnlyLogoStaysAndIsReportedAsApplyReportsIt) {
         EXPECT_FALSE(restore(slot).restored);
         EXPECT_EQ(TempSystem::readBytes(target(slot)), now);
         EXPECT_EQ(m.BmpFiles[static_cast<std::size_t>(slot)], dos("LOGOS\\a.bmp"));
-        EXPECT_EQ(window.messages, std::vector<std::string>{
-                                       "LOGO変更|" + installFailureText({{slot, 75}}, asWritten)});
+        EXPECT_EQ(
+            window.messages,
+            std::vector<std::string>{
+                "LOGO変更|" +
+                installFailureText({{slot, 75, FileError(75), logoTarget(m, slot)}}, asWritten)});
         EXPECT_NE(window.messages.front().find(kSlots[static_cast<std::size_t>(slot)].screenName),
                   std::string::npos);
         EXPECT_NE(window.messages.front().find("ErrCode=75"), std::string::npos);

@@ -36,8 +36,9 @@ public:
     void SetPaletteSize(std::int16_t size) override { paletteSize = size; }
     std::int16_t PaletteSize() const override { return paletteSize; }
     // The disk a test gives when asked for the Windows 95 disk (0: none); each ask is counted.
-    char askForWindowsDisk() override {
+    char askForWindowsDisk(std::string& remembered) override {
         ++diskAsks;
+        if (diskAnswer) remembered = std::string{diskAnswer, ':'};
         return diskAnswer;
     }
     void ShowMessage(const std::string& text, const std::string& title) override {

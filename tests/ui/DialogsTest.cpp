@@ -102,6 +102,7 @@ TEST(DialogsTest, TheWindows95DiskQuestionTakesADriveAFolderOrADiskImage) {
     WindowsDiskOffer offer;
     offer.drives = {{'C', "C:\\", true, "WIN95"}, {'E', "E:\\", true, ""}};
     offer.folders = offer.images = true;
+    offer.preselected = 'C'; // the drive that holds a Windows 95
     steps = {[&](QWidget* modal) {
         EXPECT_EQ(modal->objectName(), "WindowsDiskDialog");
         EXPECT_EQ(modal->windowTitle(), "Windows 95 のディスク");

@@ -257,7 +257,7 @@ TEST_F(EnglishTest, ApplyReportsInEnglish) {
     click("cmdOK");
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0], "Change logos|The logo of these screens could not be changed:\n"
-                                "Please wait (code 75)");
+                                "Please wait: C:\\WINDOWS\\logow.sys (code 75)");
     TempSystem::setReadOnly(c / "WINDOWS" / "LOGOW.SYS", false);
     click("cmdOK");
     ASSERT_EQ(dialogs.shown.size(), 2u);

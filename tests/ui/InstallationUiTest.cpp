@@ -47,15 +47,17 @@ protected:
 };
 
 // Where no Windows 95 disk is found the window asks for one; a folder that holds none is
-// refused with a reason and the question comes again; the disk given is the one changed.
+// refused with a reason and the question comes again; the disk given is the one changed, and
+// the browser is on it, in its folder of logos.
 TEST_F(InstallationUiTest, TheWindowAsksForTheWindows95DiskAndChangesTheOneGiven) {
     notWindows95();
-    world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(320));
     settings("C:\\LOGOS\\");
+    fs::create_directories(c / "LOGOS");
     const fs::path photos = world.root() / "photos";
     fs::create_directories(photos);
     const fs::path disk = world.root() / "win95";
     world.bitmap(disk / "WINDOWS" / "LOGOW.SYS", logoBitmap(320, 4));
+    world.bitmap(disk / "LOGOS" / "a.bmp", logoBitmap(320));
     const auto onC = snapshotOf(c);
     dialogs.windowsDisks = {photos.string(), disk.string()};
     start(router, mapper);
@@ -69,12 +71,13 @@ TEST_F(InstallationUiTest, TheWindowAsksForTheWindows95DiskAndChangesTheOneGiven
     EXPECT_EQ(session->m().WindowsDirectory, "D:\\WINDOWS\\");
     EXPECT_EQ(window->state().SystemLogoWidth, 320);
     EXPECT_EQ(window->windowTitle(), "Tavirel");
+    EXPECT_EQ(window->state().CurrentDir, "D:\\LOGOS\\");
     select("a.bmp");
     click("cmdSET_0");
     click("cmdSET_2");
     click("cmdOK");
     EXPECT_TRUE(window->programEnded());
-    const Bytes a = TempSystem::readBytes(c / "LOGOS" / "a.bmp");
+    const Bytes a = TempSystem::readBytes(disk / "LOGOS" / "a.bmp");
     EXPECT_EQ(TempSystem::readBytes(disk / "logo.sys"), a);
     EXPECT_EQ(TempSystem::readBytes(disk / "WINDOWS" / "logos.sys"), a);
     EXPECT_TRUE(snapshotOf(c) == onC) << "the host's own drive was written";
@@ -92,6 +95,7 @@ TEST_F(InstallationUiTest, ADiskImageCanBeTheDiskAndWithoutOneNothingIsChanged) 
     const fs::path tree = world.root() / "tree";
     world.bitmap(tree / "LOGO.SYS", logoBitmap(640));
     fs::create_directories(tree / "WINDOWS");
+    world.bitmap(tree / "LOGOS" / "A.BMP", logoBitmap(640, 3));
     const fs::path image = images::floppy(world.root() / "win95.img");
     images::copyTree(image, 0, tree);
     dialogs.windowsDisks = {qcow.string(), image.string()};
@@ -101,12 +105,12 @@ TEST_F(InstallationUiTest, ADiskImageCanBeTheDiskAndWithoutOneNothingIsChanged) 
     EXPECT_NE(dialogs.shown[0].find("ディスクとして使えません"), std::string::npos);
     EXPECT_NE(dialogs.shown[0].find("qcow2"), std::string::npos) << dialogs.shown[0];
     EXPECT_EQ(session->m().RootDirectory, "D:\\");
-    select("a.bmp");
+    select("A.BMP");
     click("cmdSET_1");
     click("cmdOK");
     EXPECT_TRUE(window->programEnded());
     EXPECT_TRUE(images::readOut(image, 0, "/WINDOWS/LOGOW.SYS") ==
-                TempSystem::readBytes(c / "LOGOS" / "a.bmp"));
+                TempSystem::readBytes(tree / "LOGOS" / "A.BMP"));
     EXPECT_TRUE(images::readOut(image, 0, "/LOGO.BMP") == TempSystem::readBytes(tree / "LOGO.SYS"));
 
     // The user gives no disk.
@@ -128,38 +132,40 @@ TEST_F(InstallationUiTest, ADiskImageCanBeTheDiskAndWithoutOneNothingIsChanged) 
     EXPECT_TRUE(snapshotOf(c) == onC);
 }
 
-// A Windows 95 disk that is a drive already, but holds no LOGO.SYS and is not the drive of the
-// Windows folder the settings name, is found by asking: the question offers the drives that
-// are there, one that holds no Windows 95 is refused with the reason, and the one picked is
-// the disk changed.
+// A Windows 95 disk that is a drive already, but beyond the letters searched (A: to J:), is
+// found by asking: the question offers the drives that are there, with the one holding a
+// Windows 95 chosen, one that holds no Windows 95 is refused with the reason, and the one
+// picked is the disk changed.
 TEST_F(InstallationUiTest, TheQuestionOffersTheDrivesThereAndTheOnePickedIsChanged) {
     notWindows95();
     // A disk without logos is of the 640 format.
     world.bitmap(c / "LOGOS" / "a.bmp", logoBitmap(640));
     settings("C:\\LOGOS\\");
-    const fs::path e = world.drive('E');
+    const fs::path e = world.drive('K');
     TempSystem::writeText(e / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
     fs::create_directories(e / "WINDOWS");
+    world.bitmap(e / "LOGOS" / "a.bmp", logoBitmap(640, 2));
     const auto onC = snapshotOf(c);
-    dialogs.windowsDisks = {"C:", "E:"};
+    dialogs.windowsDisks = {"C:", "K:"};
     start(router, mapper);
     EXPECT_EQ(dialogs.diskQuestions, 2);
     ASSERT_FALSE(dialogs.diskOffers.empty());
     std::string offered;
     for (const DriveInfo& drive : dialogs.diskOffers[0].drives) offered += drive.letter;
     EXPECT_NE(offered.find('C'), std::string::npos) << offered;
-    EXPECT_NE(offered.find('E'), std::string::npos) << offered;
+    EXPECT_NE(offered.find('K'), std::string::npos) << offered;
+    EXPECT_EQ(dialogs.diskOffers[0].preselected, 'K');
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_NE(dialogs.shown[0].find("C: には Windows 95 が見つかりません"), std::string::npos)
         << dialogs.shown[0];
-    EXPECT_EQ(session->m().RootDirectory, "E:\\");
-    EXPECT_EQ(session->m().WindowsDirectory, "E:\\WINDOWS\\");
+    EXPECT_EQ(session->m().RootDirectory, "K:\\");
+    EXPECT_EQ(session->m().WindowsDirectory, "K:\\WINDOWS\\");
     select("a.bmp");
     click("cmdSET_1");
     click("cmdOK");
     EXPECT_TRUE(window->programEnded());
     EXPECT_EQ(TempSystem::readBytes(e / "WINDOWS" / "logow.sys"),
-              TempSystem::readBytes(c / "LOGOS" / "a.bmp"));
+              TempSystem::readBytes(e / "LOGOS" / "a.bmp"));
     EXPECT_TRUE(snapshotOf(c) == onC) << "the drive refused was written";
 }
 

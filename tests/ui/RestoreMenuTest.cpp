@@ -112,11 +112,10 @@ TEST_F(RestoreMenuTest, AReadOnlyLogoIsReportedAsApplyReportsIt) {
     TempSystem::setReadOnly(windows / "LOGOS.SYS");
     choose(find("imgCRT_2"), "元に戻す");
     EXPECT_EQ(TempSystem::readBytes(windows / "LOGOS.SYS"), now);
-    EXPECT_EQ(
-        dialogs.shown,
-        std::vector<std::string>{
-            "LOGO変更|次の画面のロゴを変更できませんでした。\n電源を切る準備ができました（ErrCode="
-            "75)"});
+    EXPECT_EQ(dialogs.shown,
+              std::vector<std::string>{
+                  "LOGO変更|次の画面のロゴを変更できませんでした。\n電源を切る準備ができました: "
+                  "C:\\WINDOWS\\logos.sys（ErrCode=75)"});
 }
 
 } // namespace

@@ -139,8 +139,8 @@
         <translation>The logo of these screens could not be changed:</translation>
     </message>
     <message>
-        <source>%1（ErrCode=%2)</source>
-        <translation>%1 (code %2)</translation>
+        <source>%1: %3（ErrCode=%2)</source>
+        <translation>%1: %3 (code %2)</translation>
     </message>
     <message>
         <source>起動時の画面</source>
@@ -297,6 +297,10 @@ Start again and choose the Windows 95 disk.</translation>
     <message>
         <source>設定ファイル %1 に書き込めませんでした（ErrCode=%2)。</source>
         <translation>The settings file %1 could not be written (code %2).</translation>
+    </message>
+    <message>
+        <source>前回選んだ Windows 95 のディスク %1 が見つかりません。</source>
+        <translation>The Windows 95 disk chosen before, %1, cannot be found.</translation>
     </message>
 </context>
 <context>
@@ -466,6 +470,10 @@ Make the disk a drive, then start again.</translation>
 LOGO.SYS、MSDOS.SYS、WINDOWS\LOGOW.SYS のどれもありません。</source>
         <translation>%1 holds no Windows 95.
 It has no LOGO.SYS, no MSDOS.SYS and no WINDOWS\LOGOW.SYS.</translation>
+    </message>
+    <message>
+        <source>別の Windows 95 のディスクを選ぶ...</source>
+        <translation>Choose another Windows 95 disk...</translation>
     </message>
 </context>
 <context>
