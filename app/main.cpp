@@ -44,14 +44,12 @@ int main(int argc, char* argv[]) {
     tavirel::useJapaneseFont();
     tavirel::useLanguage(language);
     tavirel::Session session(files, tavirel::decodedWidth(files));
-    // The Windows 95 disk the user chose at an earlier start is made a drive again.
-    session.setDiskMapper(
-        [&files](char letter, const std::string& hostPath) { files.mapDrive(letter, hostPath); });
     tavirel::QtDialogs dialogs;
     tavirel::frmMAIN window(session, dialogs);
     dialogs.setParent(&window);
     // The Windows 95 disk the window asks for, where it finds none, becomes a drive of the run
-    // (on Windows a disk image: a folder is given a letter by Windows itself, with subst).
+    // (on Windows a disk image: a folder is given a letter by Windows itself, with subst), and
+    // so does the one chosen at an earlier start.
     window.setDiskMapper(
         [&files](char letter, const std::string& hostPath) { files.mapDrive(letter, hostPath); },
         files.mapsFolders());

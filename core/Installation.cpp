@@ -140,6 +140,12 @@ Installation findInstallation(FileServices& fs, const InstallationClues& clues) 
     return found;
 }
 
+char windows9xDriveAmong(FileServices& fs, const std::vector<DriveInfo>& drives) {
+    for (const DriveInfo& d : drives)
+        if (d.ready && holdsWindows9x(fs, d.letter)) return d.letter;
+    return 0;
+}
+
 void useInstallation(Module1& m, const Installation& installation) {
     m.RootDirectory = installation.root;
     m.WindowsDirectory = installation.found() ? installation.windowsDirectory : std::string();

@@ -6,6 +6,7 @@
 namespace tavirel {
 
 class FileServices;
+struct DriveInfo;
 struct Module1;
 
 // The one Windows 95 (or 98, Me) installation that a run changes: the root of its drive and its
@@ -55,6 +56,10 @@ bool holdsWindows9x(FileServices& fs, char letter);
 // the WinDir= of that drive's MSDOS.SYS [Paths] (under this drive's letter), else the folder of
 // its root that holds logow.sys or logos.sys (WINDOWS first), else \WINDOWS\.
 std::string windowsFolderOn(FileServices& fs, char letter, const InstallationClues& clues);
+
+// The drive the Windows 95 disk question offers first: the first of `drives` that is ready and
+// holds a Windows 95, 98 or Me; 0 where none does (the system's own Windows 10 or 11 never does).
+char windows9xDriveAmong(FileServices& fs, const std::vector<DriveInfo>& drives);
 
 // RootDirectory and WindowsDirectory become the installation's; both empty without one.
 void useInstallation(Module1& m, const Installation& installation);

@@ -88,27 +88,34 @@ char Session::openRememberedDisk(SessionPort* face) {
     const std::vector<DriveInfo> drives = fs_.Drives();
     const auto drive = std::find_if(drives.begin(), drives.end(),
                                     [&](const DriveInfo& d) { return d.letter == letter; });
-    std::string why;
+    // Where making it a drive fails for another reason than its being gone (the disk in use,
+    // a format that cannot be read), that reason is told too.
+    std::string cause;
     if (!hostPath.empty() && drive == drives.end()) {
         if (!mapDisk_) return 0;
         try {
             mapDisk_(letter, hostPath);
         } catch (const FileError& e) {
-            why = e.causeText([&](const char* japanese) {
-                return face ? face->translate(japanese) : std::string(japanese);
-            });
+            if (e.code() != ErrCode::FileNotFound && e.code() != ErrCode::PathNotFound)
+                cause = e.causeText([&](const char* japanese) {
+                    return face ? face->translate(japanese) : std::string(japanese);
+                });
+            tellGone(face, hostPath, cause);
+            return 0;
         }
     } else if (!hostPath.empty() && drive->target != hostPath) {
         return 0; // the letter is another disk's for this run
     }
-    if (why.empty() && holdsWindows9x(fs_, letter)) return letter;
-    if (face) {
-        std::string told = fillIn(face->translate(kRememberedDiskGone),
-                                  {hostPath.empty() ? std::string{letter, ':'} : hostPath});
-        if (!why.empty()) told += "\n" + why;
-        face->ShowMessage(told, kAppTitle);
-    }
+    if (holdsWindows9x(fs_, letter)) return letter;
+    tellGone(face, hostPath.empty() ? std::string{letter, ':'} : hostPath, cause);
     return 0;
+}
+
+void Session::tellGone(SessionPort* face, const std::string& disk, const std::string& cause) {
+    if (!face) return;
+    std::string told = fillIn(face->translate(kRememberedDiskGone), {disk});
+    if (!cause.empty()) told += "\n" + cause;
+    face->ShowMessage(told, kAppTitle);
 }
 
 namespace {

@@ -110,6 +110,7 @@ private:
     friend class Change;
     void takePendingStartLogoCopy();
     char openRememberedDisk(SessionPort* face);
+    void tellGone(SessionPort* face, const std::string& disk, const std::string& cause);
     void findFormat();
     void dropMissingAssignments();
 

@@ -33,13 +33,8 @@ WindowsDiskOffer WindowsDiskQuestion::offer(char letter, bool notFound) {
     WindowsDiskOffer offer;
     for (const DriveInfo& d : fs_.Drives())
         if (d.ready) offer.drives.push_back(d);
-    // A drive is chosen for the user only where it holds a Windows 95; the system's own
-    // Windows 10 or 11 never does.
-    for (const DriveInfo& d : offer.drives)
-        if (holdsWindows9x(fs_, d.letter)) {
-            offer.preselected = d.letter;
-            break;
-        }
+    // A drive is chosen for the user only where it holds a Windows 95.
+    offer.preselected = windows9xDriveAmong(fs_, offer.drives);
     offer.images = letter != 0;
     offer.folders = offer.images && mapsFolders_;
     offer.notFound = notFound;

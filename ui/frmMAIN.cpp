@@ -4,6 +4,7 @@
 
 #include "bitmap/LogoFormat.h"
 #include "core/AppInfo.h"
+#include "core/Session.h"
 #include "files/FileError.h"
 #include "ui/AppIcon.h"
 #include "ui/Centre.h"
@@ -61,6 +62,11 @@ frmMAIN::frmMAIN(Session& session, Dialogs& dialogs, QWidget* parent)
 }
 
 frmMAIN::~frmMAIN() = default;
+
+void frmMAIN::setDiskMapper(DiskMapper mapDisk, bool folders) {
+    session_.setDiskMapper(mapDisk);
+    diskQuestion_.setDiskMapper(std::move(mapDisk), folders);
+}
 
 QSize frmMAIN::clientSize() {
     return twipsSize(kMainClientWidth, kMainClientHeight);

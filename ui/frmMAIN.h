@@ -51,10 +51,9 @@ public:
     void setOnEnd(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
     // Without a mapper, the window takes only a drive that is there for the Windows 95 disk it
     // asks for; `folders` false offers disk images alone (Windows gives folders letters itself).
+    // The session makes the disk chosen at an earlier start a drive again with the same mapper.
     using DiskMapper = WindowsDiskQuestion::DiskMapper;
-    void setDiskMapper(DiskMapper mapDisk, bool folders = true) {
-        diskQuestion_.setDiskMapper(std::move(mapDisk), folders);
-    }
+    void setDiskMapper(DiskMapper mapDisk, bool folders = true);
 
     // Pictures given to the program: each opens the convert dialog once the window runs.
     void openPictures(const QStringList& hostPaths) { importer_.openPictures(hostPaths); }

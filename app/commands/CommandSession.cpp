@@ -6,6 +6,7 @@
 #include "files/FileError.h"
 #include "pictures/DrivePictures.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tavirel {
@@ -17,8 +18,11 @@ class CommandLinePort final : public SessionPort {
 public:
     explicit CommandLinePort(std::string name) : name_(std::move(name)) {}
     std::string translate(const char* japanese) const override { return inEnglish(japanese); }
+    // One line, as every line of the command line: the message's lines follow one another.
     void ShowMessage(const std::string& text, const std::string&) override {
-        std::fprintf(stderr, "tavirel %s: note: %s\n", name_.c_str(), text.c_str());
+        std::string line = text;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::fprintf(stderr, "tavirel %s: note: %s\n", name_.c_str(), line.c_str());
     }
 
 private:
@@ -54,9 +58,8 @@ int CommandSession::needInstallation(bool required) const {
                              "folder with LOGOW.SYS or LOGOS.SYS)");
     if (!required) return -1;
     return args_.failure(rememberedWindowsDirectory(), ErrCode::PathNotFound,
-                         "not a Windows 95 folder, and no drive from A: to J: holds LOGO.SYS: "
-                         "give the Windows 95 disk with --drive LETTER=PATH (and --target "
-                         "LETTER: where it holds no LOGO.SYS)");
+                         "not a Windows 95 folder, and no drive from A: to J: holds a Windows 95: "
+                         "give the Windows 95 disk with --drive LETTER=PATH");
 }
 
 } // namespace tavirel

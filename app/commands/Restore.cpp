@@ -8,6 +8,7 @@
 #include "files/FileError.h"
 
 #include <array>
+#include <cstdio>
 
 namespace tavirel {
 
@@ -22,7 +23,8 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
         QCommandLineOption("wait", "The please-wait screen (LOGOW.SYS)."),
         QCommandLineOption("shutdown", "The safe-to-turn-off screen (LOGOS.SYS).")};
     for (const QCommandLineOption& o : slotOptions) args.parser.addOption(o);
-    const QCommandLineOption all("all", "All three screens.");
+    const QCommandLineOption all(
+        "all", "All three screens; one without anything to go back to is left as it is.");
     const QCommandLineOption windowsDefault(
         "windows-default", "Where the start logo's original is not known, remove LOGO.SYS so "
                            "that Windows shows its own logo (the window asks first; this is the "
@@ -43,6 +45,15 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
     if (const int end = session.needInstallation(); end >= 0) return end;
     int status = kExitDone;
     const Module1& m = session.m();
+    // --all restores every screen that has something to go back to; one without is left as it
+    // is, with a line, not a failure. A screen named on its own must go back.
+    const bool everyScreen = args.parser.isSet(all);
+    const auto nothingKept = [&](int slot, const std::string& reason) {
+        if (everyScreen)
+            std::fprintf(stderr, "tavirel restore: note: %s\n", reason.c_str());
+        else
+            status = args.failure(logoBackup(m, slot), ErrCode::FileNotFound, reason);
+    };
     // What each screen goes back to is decided before anything is written.
     std::vector<std::pair<int, RestoreKind>> screens;
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -51,17 +62,15 @@ int runRestore(const QStringList& arguments, DriveRouter& files) {
         RestoreKind kind = restoreKindOf(files, m, slot);
         if (kind == RestoreKind::None && slot == 0 && canRestoreWindowsDefault(files, m)) {
             if (!args.parser.isSet(windowsDefault)) {
-                status = args.failure(logoBackup(m, slot), ErrCode::FileNotFound,
-                                      "no copy kept of " + target +
-                                          "; --windows-default removes it, so that Windows "
-                                          "shows its own logo");
+                nothingKept(slot, "no copy kept of " + target +
+                                      "; --windows-default removes it, so that Windows shows "
+                                      "its own logo");
                 continue;
             }
             kind = RestoreKind::WindowsDefault;
         }
         if (kind == RestoreKind::None) {
-            status = args.failure(logoBackup(m, slot), ErrCode::FileNotFound,
-                                  "no copy kept of " + target + " to go back to");
+            nothingKept(slot, "no copy kept of " + target + " to go back to");
             continue;
         }
         screens.emplace_back(slot, kind);

@@ -1,4 +1,6 @@
 #include "core/Installation.h"
+#include "files/DosPath.h"
+#include "files/FileServices.h"
 #include "tests/support/TempSystem.h"
 
 #include <functional>
@@ -74,6 +76,17 @@ const Case kCases[] = {
      [](const Drives& w) { file(w.c / "LOGO.SYS"); paths(w.d, "C:\\WIN95");
                            fs::create_directories(w.d / "WIN95"); },
      "C:\\WINDOWS\\", true, 'D', 'D', "WIN95\\", "C"},
+    {"no logo.sys anywhere: the highest drive holding a Windows 95, as it installs itself",
+     [](const Drives& w) { paths(w.d, "C:\\WINDOWS"); file(w.d / "WINDOWS" / "LOGOW.SYS");
+                           file(w.c / "WINDOWS" / "explorer.exe"); },
+     "C:\\WINDOWS\\", false, 0, 'D', "WINDOWS\\", ""},
+    {"no logo.sys, and the lower drive holds the wait logo: still the highest Windows 95",
+     [](const Drives& w) { file(w.c / "WIN" / "LOGOW.SYS"); file(w.d / "WINDOWS" / "LOGOS.SYS"); },
+     "", false, 0, 'D', "WINDOWS\\", ""},
+    {"MSDOS.SYS's WinDir before another folder of the same drive that holds the wait logo",
+     [](const Drives& w) { file(w.d / "LOGO.SYS"); paths(w.d, "C:\\WIN95");
+                           fs::create_directories(w.d / "WIN95"); file(w.d / "WINDOWS" / "LOGOW.SYS"); },
+     "", false, 0, 'D', "WIN95\\", "D"},
     {"a drive named that holds no Windows 95: none",
      [](const Drives& w) { file(w.c / "LOGO.SYS"); file(w.d / "PICS" / "a.bmp"); },
      "C:\\WINDOWS\\", true, 'D', 0, "", "C"},
@@ -106,6 +119,23 @@ TEST(InstallationTest, TheRootAndItsWindowsFolderAreOnOneDrive) {
         for (const char letter : found.startLogoDrives) logoDrives += letter == c ? 'C' : 'D';
         EXPECT_EQ(logoDrives, k.logoDrives);
     }
+}
+
+// The system's own Windows (a Windows 10 or 11, or Wine's) is never the Windows 95 disk: not
+// found for it, and not the drive the disk question offers first.
+TEST(InstallationTest, TheSystemsOwnWindowsIsNeverTakenForWindows95) {
+    TempSystem world;
+    std::string system;
+    const std::size_t n = world.files().GetWindowsDirectoryA(system, 260);
+    system = withBackslash(system.substr(0, n));
+    EXPECT_FALSE(isWindows9xFolder(world.files(), system)) << system;
+    const std::vector<DriveInfo> drives = world.files().Drives();
+    EXPECT_EQ(windows9xDriveAmong(world.files(), drives), 0);
+    EXPECT_FALSE(findInstallation(world.files(), {system, false, 0}).found()) << system;
+
+    const char letter = world.freeLetter();
+    paths(world.drive(letter), "C:\\WINDOWS");
+    EXPECT_EQ(windows9xDriveAmong(world.files(), world.files().Drives()), letter);
 }
 
 TEST(InstallationTest, AWindows95DiskIsKnownByItsStartLogoMsdosSysOrLogoFolder) {

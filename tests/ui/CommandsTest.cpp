@@ -303,10 +303,31 @@ TEST_F(CommandsTest, RestorePutsEachScreenBackAndTheStartOneToWindowsOnlyWhenAsk
               0);
     const ProgramRun r = run({"restore", "--all"});
     EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
     EXPECT_TRUE(TempSystem::readBytes(start) == startOriginal);
     EXPECT_TRUE(TempSystem::readBytes(wait) == waitOriginal);
     EXPECT_TRUE(TempSystem::readBytes(shutdown) == shutdownOriginal);
     EXPECT_TRUE(has(ini(), "WaitBmpFile = C:\\WINDOWS\\logow.bmp\r\n")) << ini();
+
+    // --all after two screens were installed on a disk whose third had no logo: the two go
+    // back, the third is left as it is with a line, and nothing failed.
+    fs::remove(c / "WINDOWS" / "logos.bmp");
+    fs::remove(shutdown);
+    ASSERT_EQ(
+        run({"install", "--start", "C:\\LOGOS\\b.bmp", "--wait", "C:\\LOGOS\\b.bmp", "--force"})
+            .code,
+        0);
+    const ProgramRun partly = run({"restore", "--all"});
+    EXPECT_EQ(partly.code, 0) << partly.err;
+    EXPECT_EQ(partly.err, "tavirel restore: note: no copy kept of C:\\WINDOWS\\logos.sys to go "
+                          "back to\n");
+    EXPECT_TRUE(TempSystem::readBytes(start) == startOriginal);
+    EXPECT_TRUE(TempSystem::readBytes(wait) == waitOriginal);
+    EXPECT_FALSE(fs::exists(shutdown));
+    // Named on its own, a screen without anything to go back to is a failure.
+    EXPECT_EQ(run({"restore", "--shutdown"}).code, 1);
+    TempSystem::bitmap(shutdown, logoBitmap(320, 200));
+    TempSystem::writeBytes(c / "WINDOWS" / "logos.bmp", shutdownOriginal);
 
     // A logo that cannot be replaced is named with its reason; the other screens go back.
     ASSERT_EQ(run({"install", "--wait", "C:\\LOGOS\\a.bmp", "--shutdown", "C:\\LOGOS\\a.bmp"}).code,
@@ -518,8 +539,7 @@ TEST_F(CommandsTest, SeveralDrivesWithAStartLogoWantTheTargetNamed) {
     const auto before = snapshot();
     for (const QStringList& args :
          {QStringList{"install", "--drive", drive, "--start", "E:\\PICS\\dusk.bmp"},
-          QStringList{"--drive", drive, "restore", "--all"},
-          QStringList{"info", "--drive", drive, "E:\\PICS\\dusk.bmp"}}) {
+          QStringList{"--drive", drive, "restore", "--all"}}) {
         const ProgramRun r = run(args);
         EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
         EXPECT_EQ(r.err, "tavirel " + args[args[0] == "--drive" ? 2 : 0].toStdString() +
@@ -528,6 +548,12 @@ TEST_F(CommandsTest, SeveralDrivesWithAStartLogoWantTheTargetNamed) {
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(snapshot() == before) << args.join(' ').toStdString();
     }
+    // Reading a named file needs no installation: info says that none is chosen.
+    const ProgramRun info = run({"info", "--drive", drive, "E:\\PICS\\dusk.bmp"});
+    EXPECT_EQ(info.code, 0) << info.err;
+    EXPECT_EQ(info.out, "E:\\PICS\\dusk.bmp: 129078 bytes, 320x400x8 logo, several Windows 95 "
+                        "disks, none named with --target, count 33, palette 256\n");
+    EXPECT_TRUE(snapshot() == before);
     const ProgramRun installed = run({"install", "--drive", drive, "--start", "E:\\PICS\\dusk.bmp",
                                       "--wait", "E:\\PICS\\dusk.bmp", "--target", "C:"});
     EXPECT_EQ(installed.code, 0) << installed.err;
@@ -591,18 +617,59 @@ TEST_F(CommandsTest, WithoutAWindows95DiskTheCommandsSayHowToGiveOne) {
     const ProgramRun r = run({"install", "--wait", "C:\\LOGOS\\a.bmp"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "tavirel install: C:\\WINDOWS\\: not a Windows 95 folder, and no drive from "
-                     "A: to J: holds LOGO.SYS: give the Windows 95 disk with --drive LETTER=PATH "
-                     "(and --target LETTER: where it holds no LOGO.SYS) (error 76)\n");
+                     "A: to J: holds a Windows 95: give the Windows 95 disk with --drive "
+                     "LETTER=PATH (error 76)\n");
     EXPECT_TRUE(snapshot() == before);
-    // A Windows 95 disk without logos, given with --drive and --target.
+    // Reading named files needs no Windows 95 disk; no format is installed to fit.
+    const ProgramRun info = run({"info", "C:\\LOGOS\\a.bmp"});
+    EXPECT_EQ(info.code, 0) << info.err;
+    EXPECT_EQ(info.out, "C:\\LOGOS\\a.bmp: 129078 bytes, 320x400x8 logo, no Windows 95 disk, "
+                        "count 250, palette 256\n");
+    const ProgramRun json = run({"info", "--json", "C:\\LOGOS\\a.bmp"});
+    const QJsonObject entry =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).array()[0].toObject();
+    EXPECT_TRUE(entry["installedFormat"].isNull()) << json.out;
+    EXPECT_TRUE(entry["fitsInstalled"].isNull()) << json.out;
+    // A Windows 95 disk as it installs itself (MSDOS.SYS, no logos) given with --drive alone.
     const fs::path disk = world.root() / "win95";
     TempSystem::writeText(disk / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
     fs::create_directories(disk / "WINDOWS");
     const ProgramRun given = run({"install", "--wait", "C:\\LOGOS\\a.bmp", "--drive",
-                                  "D=" + QString::fromStdString(disk.string()), "--target", "D:"});
+                                  "D=" + QString::fromStdString(disk.string())});
     EXPECT_EQ(given.code, 0) << given.err;
     EXPECT_TRUE(TempSystem::readBytes(disk / "WINDOWS" / "logow.sys") == TempSystem::readBytes(a));
     EXPECT_FALSE(fs::exists(c / "WINDOWS" / "logow.sys"));
+}
+
+// The disk chosen in the window's question is remembered in Tavirel.ini: the commands make it
+// the same drive again without --drive, and one that is gone is said once, in one line.
+TEST_F(CommandsTest, TheDiskChosenInTheWindowIsOpenedAgain) {
+    fs::remove(start);
+    fs::remove(wait);
+    fs::remove(shutdown);
+    const fs::path tree = world.root() / "tree";
+    TempSystem::writeText(tree / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
+    TempSystem::bitmap(tree / "WINDOWS" / "LOGOW.SYS", logoBitmap(320, 5));
+    TempSystem::bitmap(tree / "LOGOS" / "A.BMP", logoBitmap(320, 9));
+    const fs::path image = images::floppy(world.root() / "win95.img");
+    images::copyTree(image, 0, tree);
+    TempSystem::writeText(world.program() / "Tavirel.ini",
+                          "RootDirectory = F:\\\r\nWindowsDisk = F=" + image.string() + "\r\n");
+    const ProgramRun installed = run({"install", "--wait", "F:\\LOGOS\\A.BMP"});
+    EXPECT_EQ(installed.code, 0) << installed.err;
+    EXPECT_EQ(installed.err, "");
+    EXPECT_TRUE(images::readOut(image, 0, "/WINDOWS/LOGOW.SYS") ==
+                TempSystem::readBytes(tree / "LOGOS" / "A.BMP"));
+    EXPECT_TRUE(images::fsckClean(image, 0));
+    EXPECT_TRUE(has(ini(), "RootDirectory = F:\\\r\n")) << ini();
+    EXPECT_TRUE(has(ini(), "\r\nWindowsDisk = F=" + image.string() + "\r\n")) << ini();
+
+    fs::rename(image, world.root() / "moved.img");
+    const ProgramRun gone = run({"info", "C:\\LOGOS\\a.bmp"});
+    EXPECT_EQ(gone.code, 0) << gone.err;
+    EXPECT_EQ(gone.err, "tavirel info: note: The Windows 95 disk chosen before, " + image.string() +
+                            ", cannot be found.\n");
+    EXPECT_TRUE(has(gone.out, "no Windows 95 disk")) << gone.out;
 }
 
 TEST_F(CommandsTest, SetCountHelpSaysWhichColoursRotate) {

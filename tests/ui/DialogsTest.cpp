@@ -206,6 +206,49 @@ TEST(DialogsTest, TheWindows95DiskQuestionTakesADriveAFolderOrADiskImage) {
     EXPECT_EQ(answer.drive, 0);
     EXPECT_EQ(answer.hostPath, "");
     EXPECT_TRUE(steps.empty());
+
+    // No drive holds a Windows 95: none is chosen for the user, so that Return cannot take
+    // one that is always refused; it opens the folder's chooser. Asked from the menu, the
+    // question does not say that none was found. It stands in the middle of its window.
+    QWidget owner;
+    owner.setGeometry(200, 150, 600, 400);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QtDialogs owned(&owner);
+    offer.drives = {{'C', "C:\\", true, ""}, {'Z', "/", true, ""}};
+    offer.preselected = 0;
+    offer.notFound = false;
+    steps = {[&](QWidget* modal) {
+                 auto* drives = modal->findChild<QComboBox*>("drives");
+                 ASSERT_NE(drives, nullptr);
+                 EXPECT_EQ(drives->currentIndex(), -1);
+                 EXPECT_FALSE(button(modal, "useDrive")->isEnabled());
+                 EXPECT_TRUE(button(modal, "chooseFolder")->isDefault());
+                 EXPECT_EQ(
+                     modal->findChild<QLabel*>("question")->text(),
+                     "Windows 95 が入っているドライブを選んでください。\n"
+                     "Windows 95 が入っているフォルダか、ディスクイメージを選ぶこともできます。");
+                 const QPoint middle = modal->frameGeometry().center();
+                 EXPECT_LE((middle - owner.frameGeometry().center()).manhattanLength(), 4)
+                     << middle.x() << "," << middle.y();
+                 QTest::keyClick(modal, Qt::Key_Return);
+             },
+             [&](QWidget* chooser) {
+                 EXPECT_TRUE(qobject_cast<QFileDialog*>(chooser) != nullptr);
+                 QTest::keyClick(chooser, Qt::Key_Escape);
+             },
+             [&](QWidget* modal) {
+                 // Choosing a drive makes the button usable.
+                 auto* drives = modal->findChild<QComboBox*>("drives");
+                 drives->setFocus();
+                 QTest::keyClick(drives, Qt::Key_Down);
+                 EXPECT_TRUE(button(modal, "useDrive")->isEnabled());
+                 QTest::mouseClick(button(modal, "useDrive"), Qt::LeftButton);
+             }};
+    next();
+    answer = owned.chooseWindowsDisk(offer);
+    EXPECT_EQ(answer.drive, 'C');
+    EXPECT_TRUE(steps.empty());
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/ConvertDialog.h"
+#include "ui/DirectoryList.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <map>
 
@@ -303,6 +305,142 @@ TEST_F(InstallationUiTest, EveryChangeTheUserAsksForIsOneChange) {
         EXPECT_TRUE(write.inChange) << write.path << " was written outside a change";
     }
     EXPECT_GE(onDisk, 4); // the header, the restored logo, the applied one and its copy
+}
+
+// The disk chosen in the question is remembered at apply: the next start opens it again
+// without asking, the browser on it, and Tavirel.ini names it for the command line too.
+TEST_F(InstallationUiTest, TheDiskChosenIsOpenedAgainAtTheNextStart) {
+    notWindows95();
+    settings("C:\\LOGOS\\");
+    const fs::path tree = world.root() / "tree";
+    world.bitmap(tree / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
+    world.bitmap(tree / "LOGOS" / "RINGS.BMP", logoBitmap(320, 6));
+    const fs::path image = images::floppy(world.root() / "win95.img");
+    images::copyTree(image, 0, tree);
+    dialogs.windowsDisks = {image.string()};
+    start(router, mapper);
+    ASSERT_EQ(dialogs.diskQuestions, 1);
+    EXPECT_EQ(window->state().CurrentDir, "D:\\LOGOS\\");
+    select("RINGS.BMP");
+    click("cmdSET_0");
+    click("cmdOK");
+    ASSERT_TRUE(window->programEnded());
+    EXPECT_NE(TempSystem::readText(world.program() / "Tavirel.ini")
+                  .find("\r\nWindowsDisk = D=" + image.string() + "\r\n"),
+              std::string::npos);
+
+    dialogs = {};
+    DriveRouter again(world.files(), world.program().string());
+    start(again, [&](char letter, const std::string& path) { again.mapDrive(letter, path); });
+    EXPECT_EQ(dialogs.diskQuestions, 0);
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front();
+    EXPECT_EQ(session->m().RootDirectory, "D:\\");
+    EXPECT_EQ(window->state().CurrentDir, "D:\\LOGOS\\");
+    EXPECT_EQ(window->state().SystemLogoWidth, 320);
+    EXPECT_TRUE(images::readOut(image, 0, "/LOGO.SYS") ==
+                TempSystem::readBytes(tree / "LOGOS" / "RINGS.BMP"));
+
+    // Gone: said once, then the question.
+    fs::rename(image, world.root() / "elsewhere.img");
+    dialogs = {};
+    DriveRouter without(world.files(), world.program().string());
+    start(without, [&](char letter, const std::string& path) { without.mapDrive(letter, path); });
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0],
+              "Tavirel|前回選んだ Windows 95 のディスク " + image.string() + " が見つかりません。");
+    EXPECT_EQ(dialogs.diskQuestions, 1);
+}
+
+// A remembered logo on a drive letter that moved is not applied: its slot starts empty, the
+// other screens apply, and the settings no longer name it.
+TEST_F(InstallationUiTest, ARememberedLogoOnADriveThatMovedIsDroppedAndTheOthersApply) {
+    notWindows95();
+    const fs::path disk = world.root() / "win95";
+    TempSystem::writeText(disk / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
+    world.bitmap(disk / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
+    world.bitmap(disk / "LOGOS" / "RINGS.BMP", logoBitmap(320, 3));
+    world.bitmap(disk / "LOGOS" / "DUSK.BMP", logoBitmap(320, 4));
+    const fs::path drives = world.program() / "drives";
+    fs::create_symlink(disk, drives / "e");
+    settings("E:\\LOGOS\\");
+    start();
+    EXPECT_EQ(session->m().RootDirectory, "E:\\");
+    select("RINGS.BMP");
+    click("cmdSET_0");
+    click("cmdOK");
+    ASSERT_TRUE(window->programEnded());
+    ASSERT_NE(TempSystem::readText(world.program() / "Tavirel.ini")
+                  .find("StartBmpFile = E:\\LOGOS\\RINGS.BMP\r\n"),
+              std::string::npos);
+
+    fs::remove(drives / "e");
+    fs::create_symlink(disk, drives / "f");
+    dialogs = {};
+    start();
+    EXPECT_EQ(session->m().RootDirectory, "F:\\");
+    EXPECT_EQ(find<QLabel>("lblBMP_0")->text(), "");
+    EXPECT_EQ(assigned(0), "");
+    ASSERT_EQ(window->state().CurrentDir, world.files().ProgramDirectory());
+    // The browser on the disk, as the user would go there.
+    auto* driveList = find<QComboBox>("drvPATH");
+    driveList->setCurrentIndex(driveList->findData(QChar('F')));
+    auto* folders = find<DirectoryList>("dirDRIVE");
+    int logos = -1;
+    for (int row = 0; row < folders->count(); ++row)
+        if (folders->item(row)->text().trimmed().compare("LOGOS", Qt::CaseInsensitive) == 0)
+            logos = row;
+    ASSERT_GE(logos, 0);
+    folders->setCurrentRow(logos);
+    QTest::keyClick(folders, Qt::Key_Return);
+    ASSERT_EQ(window->state().CurrentDir, "F:\\LOGOS\\");
+    select("DUSK.BMP");
+    click("cmdSET_1");
+    click("cmdOK");
+    EXPECT_TRUE(window->programEnded());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0], "LOGO変更|設定が完了しました。");
+    EXPECT_EQ(TempSystem::readBytes(disk / "WINDOWS" / "LOGOW.SYS"),
+              TempSystem::readBytes(disk / "LOGOS" / "DUSK.BMP"));
+    const std::string ini = TempSystem::readText(world.program() / "Tavirel.ini");
+    EXPECT_EQ(ini.find("E:\\"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("StartBmpFile = \r\n"), std::string::npos) << ini;
+}
+
+// Another disk can be chosen at any time from the drive list's menu: it is the installation
+// from then on, and the browser goes to it.
+TEST_F(InstallationUiTest, AnotherDiskIsChosenFromTheDriveListsMenu) {
+    installLogos(320);
+    settings("C:\\LOGOS\\");
+    fs::create_directories(c / "LOGOS");
+    const fs::path tree = world.root() / "tree";
+    TempSystem::writeText(tree / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WIN95\r\n");
+    world.bitmap(tree / "WIN95" / "LOGOW.SYS", logoBitmap(640));
+    world.bitmap(tree / "LOGOS" / "DUSK.BMP", logoBitmap(640, 2));
+    const fs::path image = images::floppy(world.root() / "other.img");
+    images::copyTree(image, 0, tree);
+    start(router, mapper);
+    EXPECT_EQ(session->m().RootDirectory, "C:\\");
+    dialogs.windowsDisks = {image.string()};
+    ModalHelper modal;
+    modal.onMenu([](QMenu* menu) { clickAction(menu, "別の Windows 95 のディスクを選ぶ..."); });
+    contextMenu(find("drvPATH"));
+    ASSERT_TRUE(modal.waitDone());
+    ASSERT_EQ(dialogs.diskQuestions, 1);
+    EXPECT_FALSE(dialogs.diskOffers[0].notFound);
+    EXPECT_EQ(session->m().RootDirectory, "D:\\");
+    EXPECT_EQ(session->m().WindowsDirectory, "D:\\WIN95\\");
+    EXPECT_EQ(window->state().SystemLogoWidth, 640);
+    EXPECT_EQ(window->state().CurrentDir, "D:\\LOGOS\\");
+    select("DUSK.BMP");
+    click("cmdSET_1");
+    click("cmdOK");
+    EXPECT_TRUE(window->programEnded());
+    EXPECT_TRUE(images::readOut(image, 0, "/WIN95/LOGOW.SYS") ==
+                TempSystem::readBytes(tree / "LOGOS" / "DUSK.BMP"));
+    EXPECT_TRUE(images::fsckClean(image, 0));
+    EXPECT_NE(TempSystem::readText(world.program() / "Tavirel.ini")
+                  .find("WindowsDisk = D=" + image.string()),
+              std::string::npos);
 }
 
 } // namespace
