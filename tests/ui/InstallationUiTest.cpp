@@ -443,5 +443,24 @@ TEST_F(InstallationUiTest, AnotherDiskIsChosenFromTheDriveListsMenu) {
               std::string::npos);
 }
 
+// A Windows 95 disk as it installs itself (MSDOS.SYS and a Windows folder, no LOGO.SYS) given
+// for the run is the installation without a question.
+TEST_F(InstallationUiTest, AFreshWindows95DiskGivenForTheRunIsTakenWithoutAsking) {
+    notWindows95();
+    settings("C:\\LOGOS\\");
+    fs::create_directories(c / "LOGOS");
+    const fs::path tree = world.root() / "tree";
+    TempSystem::writeText(tree / "MSDOS.SYS", "[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
+    world.bitmap(tree / "WINDOWS" / "LOGOW.SYS", logoBitmap(320));
+    const fs::path image = images::floppy(world.root() / "fresh.img");
+    images::copyTree(image, 0, tree);
+    router.mapDrive('E', image.string());
+    start(router, mapper);
+    EXPECT_EQ(dialogs.diskQuestions, 0);
+    EXPECT_EQ(session->m().RootDirectory, "E:\\");
+    EXPECT_EQ(session->m().WindowsDirectory, "E:\\WINDOWS\\");
+    EXPECT_EQ(window->state().SystemLogoWidth, 320);
+}
+
 } // namespace
 } // namespace tavirel::test
