@@ -61,6 +61,7 @@ char frmMAIN::askForWindowsDisk() {
 }
 
 void frmMAIN::ShowMessage(const std::string& text, const std::string& title) {
+    unsetCursor(); // a change's wait is over once it has something to say
     dialogs_.showMessage(text, title);
 }
 

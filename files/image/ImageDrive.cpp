@@ -185,8 +185,8 @@ void ImageDrive::lock(ImageFile::Lock need) {
         uses_.scoped() ? uses_.waitLeft : ImageUses::kLockWait;
     LockClock& clock = *uses_.clock;
     const std::chrono::nanoseconds start = clock.now();
+    held_.reset(); // a conversion that fails holds nothing, nor one that throws
     while (!file_->tryLock(need)) {
-        held_.reset(); // a conversion that fails holds nothing
         const std::chrono::nanoseconds waited = clock.now() - start;
         if (waited >= allowed) {
             if (uses_.scoped()) uses_.waitLeft = std::chrono::nanoseconds::zero();
