@@ -62,8 +62,7 @@ std::unique_ptr<ImageDrive> DriveRouter::makeDrive(const std::string& image, cha
     for (char other = 'A'; other <= 'Z'; ++other) {
         if (other == letter || mappedImages_.count(other) || mappedFolders_.count(other)) continue;
         const ImageHost::DriveImage entry = imageHost_.imageEntry(other);
-        if (!entry.path.empty() &&
-            std::pair(entry.device, entry.file) == drive->identity())
+        if (!entry.path.empty() && std::pair(entry.device, entry.file) == drive->identity())
             sameImage(image, other);
     }
     return drive;

@@ -111,8 +111,8 @@ void frmMAIN::run(UserAction action, std::function<void()> handler) {
     }
     ++running_;
     // A change may wait for another program to let go of a disk image: that shows at once.
-    const bool change = action == UserAction::Apply || action == UserAction::Set ||
-                        action == UserAction::Restore;
+    const bool change =
+        action == UserAction::Apply || action == UserAction::Set || action == UserAction::Restore;
     if (change) setCursor(Qt::WaitCursor);
     guarded(handler);
     if (change) unsetCursor();

@@ -125,8 +125,7 @@ const DirEntry* findEntry(const Directory& dir, std::string_view name) {
     const std::string asLong = foldLong(name), asShort = foldShort(name);
     // Every entry that may match has the one folded name or the other.
     std::vector<std::uint32_t> candidates;
-    if (const auto it = dir.byLong.find(asLong); it != dir.byLong.end())
-        candidates = it->second;
+    if (const auto it = dir.byLong.find(asLong); it != dir.byLong.end()) candidates = it->second;
     if (const auto it = dir.byShort.find(asShort); it != dir.byShort.end())
         candidates.insert(candidates.end(), it->second.begin(), it->second.end());
     std::sort(candidates.begin(), candidates.end());

@@ -66,7 +66,8 @@ const std::uint8_t* FatTable::sector(std::uint64_t s) {
 
 void FatTable::modify(std::uint64_t at, std::uint8_t value) {
     const std::uint64_t s = at / sectorBytes();
-    if (dirty_.insert(s).second) before_.emplace(s, std::vector(sector(s), sector(s) + sectorBytes()));
+    if (dirty_.insert(s).second)
+        before_.emplace(s, std::vector(sector(s), sector(s) + sectorBytes()));
     *byteAt(at) = value;
 }
 

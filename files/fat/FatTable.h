@@ -69,10 +69,10 @@ private:
     Storage* storage_ = nullptr;
     std::uint64_t chunkBytes_;
     std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> chunks_; // read so far
-    std::set<std::uint64_t> dirty_;                            // sectors changed, not written
+    std::set<std::uint64_t> dirty_;                             // sectors changed, not written
     std::map<std::uint64_t, std::vector<std::uint8_t>> before_; // dirty sectors as read
     std::set<std::uint64_t> watched_;
-    bool alike_ = false; // copiesAgree found the copies alike, or they were made alike since
+    bool alike_ = false;  // copiesAgree found the copies alike, or they were made alike since
     bool making_ = false; // copiesAgree found a difference that the next write mends
     std::uint32_t endMin_;
     std::uint32_t endMark_;

@@ -204,7 +204,8 @@ std::uint8_t* FatVolume::Touched::entry(std::uint32_t slot) {
     const std::uint32_t sector = static_cast<std::uint32_t>(std::size_t{slot} * 32 / bps);
     if (!before_.count(sector)) {
         const auto from = dir_.bytes.begin() + static_cast<std::ptrdiff_t>(sector * bps);
-        before_.emplace(sector, std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(bps)));
+        before_.emplace(sector,
+                        std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(bps)));
     }
     return dir_.bytes.data() + std::size_t{slot} * 32;
 }
@@ -265,7 +266,8 @@ void FatVolume::commit(const Plan& plan) {
     if (clusters) markFreeUnknown();
     // 3.
     for (const NewChain& chain : plan.chains) writeClusters(chain.clusters, chain.data);
-    for (const auto& [offset, bytes] : plan.inPlace) storage_->write(offset, bytes.data(), bytes.size());
+    for (const auto& [offset, bytes] : plan.inPlace)
+        storage_->write(offset, bytes.data(), bytes.size());
     for (const NewChain& chain : plan.chains) link(chain.clusters);
     fat_.writeChanges();
     if (clusters || !plan.inPlace.empty()) storage_->flush();
@@ -366,7 +368,8 @@ void FatVolume::link(const std::vector<std::uint32_t>& clusters) {
 }
 
 void FatVolume::writeFsInfoSectors(std::vector<std::uint8_t>& sector) {
-    storage_->write(std::uint64_t{g_.fsInfoSector} * g_.bytesPerSector, sector.data(), sector.size());
+    storage_->write(std::uint64_t{g_.fsInfoSector} * g_.bytesPerSector, sector.data(),
+                    sector.size());
     // The backup is kept equal to the primary, as Windows keeps it.
     if (g_.fsInfoBackup != 0)
         storage_->write(std::uint64_t{g_.fsInfoBackup} * g_.bytesPerSector, sector.data(),
@@ -513,9 +516,8 @@ void FatVolume::create(const DosPath& path, Directory& dir, std::string_view dat
 
     // The set, the end mark after it where it goes past the folder's end, and the slots
     // between the old end and the set, marked deleted so that the set can be seen.
-    std::vector<RawEntry> set =
-        entrySet(*names, attributes, fresh.empty() ? 0 : fresh.front(),
-                 folder ? 0 : static_cast<std::uint32_t>(data.size()), now);
+    std::vector<RawEntry> set = entrySet(*names, attributes, fresh.empty() ? 0 : fresh.front(),
+                                         folder ? 0 : static_cast<std::uint32_t>(data.size()), now);
     if (written) {
         setWriteTime(set.back().data(), *written);
         put16(set.back().data() + 18, now.date); // the last access
@@ -552,9 +554,9 @@ void FatVolume::patch(const DosPath& path, std::uint64_t offset, const void* dat
     for (std::uint64_t at = offset; at < offset + count;) {
         const std::uint64_t within = at % cb;
         const std::size_t k = static_cast<std::size_t>(std::min(cb - within, offset + count - at));
-        plan.inPlace.emplace_back(
-            g_.clusterOffset(clusters[static_cast<std::size_t>(at / cb)]) + within,
-            bytes.substr(static_cast<std::size_t>(at - offset), k));
+        plan.inPlace.emplace_back(g_.clusterOffset(clusters[static_cast<std::size_t>(at / cb)]) +
+                                      within,
+                                  bytes.substr(static_cast<std::size_t>(at - offset), k));
         at += k;
     }
     Touched touched(*this, dir);

@@ -181,8 +181,7 @@ void ImageDrive::acquire(bool write) {
 
 void ImageDrive::lock(ImageFile::Lock need) {
     // One wait a change (or a command): what an earlier use of it waited is spent.
-    const std::chrono::nanoseconds allowed =
-        uses_.scoped() ? uses_.waitLeft : ImageUses::kLockWait;
+    const std::chrono::nanoseconds allowed = uses_.scoped() ? uses_.waitLeft : ImageUses::kLockWait;
     LockClock& clock = *uses_.clock;
     const std::chrono::nanoseconds start = clock.now();
     held_.reset(); // a conversion that fails holds nothing, nor one that throws
@@ -195,8 +194,7 @@ void ImageDrive::lock(ImageFile::Lock need) {
         }
         clock.sleep(std::min<std::chrono::nanoseconds>(kLockStep, allowed - waited));
     }
-    if (uses_.scoped())
-        uses_.waitLeft -= std::min(uses_.waitLeft, clock.now() - start);
+    if (uses_.scoped()) uses_.waitLeft -= std::min(uses_.waitLeft, clock.now() - start);
     held_ = need;
 }
 

@@ -137,7 +137,8 @@ private:
             errno = error;
             throwErrno(path_);
         }
-        struct stat mine {}, theirs {};
+        struct stat mine {
+        }, theirs{};
         // The path must still name the file that was read.
         if (::fstat(fd_, &mine) != 0 || ::fstat(rw, &theirs) != 0 || mine.st_dev != theirs.st_dev ||
             mine.st_ino != theirs.st_ino) {

@@ -32,7 +32,8 @@ std::string programOf(const std::string& process) {
     std::string first;
     std::getline(std::ifstream(process + "/cmdline"), first, '\0');
     const std::string started = first.substr(first.rfind('/') + 1);
-    if (!comm.empty() && started.size() > comm.size() && started.rfind(comm, 0) == 0) return started;
+    if (!comm.empty() && started.size() > comm.size() && started.rfind(comm, 0) == 0)
+        return started;
     return comm.empty() ? started : comm;
 }
 

@@ -72,7 +72,9 @@ TEST_F(FatEntriesTest, AFat32EntryKeepsItsTopFourBits) {
     // The reserved bits set on the file's chain and on the free entries around it, which the
     // new chain will take, in both copies.
     const std::uint32_t first = images::firstCluster(image, l, "LOGO    SYS");
-    const auto rawAt = [&](std::uint32_t copy, std::uint32_t c) { return l.fatAt(copy) + c * 4ull; };
+    const auto rawAt = [&](std::uint32_t copy, std::uint32_t c) {
+        return l.fatAt(copy) + c * 4ull;
+    };
     for (std::uint32_t copy = 0; copy < l.fats; ++copy)
         for (std::uint32_t c = 2; c < first + 100; ++c) {
             const std::uint32_t v = le32(images::bytesAt(image, rawAt(copy, c), 4)) | 0xF0000000u;
@@ -208,8 +210,7 @@ TEST_F(FatEntriesTest, TheBackupFsInfoIsKeptEqualToThePrimary) {
     std::string report;
     EXPECT_TRUE(images::fsckClean(image, 0, &report)) << report;
     // The free count is the one fsck counts: it says nothing of it above. mtools agrees.
-    const std::string said =
-        images::run({"minfo", "-i", images::hostName(image) + "@@0", "::"});
+    const std::string said = images::run({"minfo", "-i", images::hostName(image) + "@@0", "::"});
     EXPECT_NE(said.find("free clusters=" + std::to_string(free())), std::string::npos) << said;
 }
 

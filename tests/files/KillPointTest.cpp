@@ -54,11 +54,10 @@ struct KillCase {
 std::optional<Bytes> readIfThere(const fs::path& image, std::uint64_t at, const std::string& path) {
     int status = 0;
     // A file that is not there is no failure here: mtools need not say so.
-    const std::string bytes = images::run({"sh", "-c", "exec mtype \"$@\" 2>/dev/null", "mtype",
-                                           "-i",
-                                           images::hostName(image) + "@@" + std::to_string(at),
-                                           "::" + path},
-                                          {}, &status, true);
+    const std::string bytes =
+        images::run({"sh", "-c", "exec mtype \"$@\" 2>/dev/null", "mtype", "-i",
+                     images::hostName(image) + "@@" + std::to_string(at), "::" + path},
+                    {}, &status, true);
     if (status != 0) return std::nullopt;
     return Bytes(bytes.begin(), bytes.end());
 }
@@ -74,7 +73,8 @@ std::vector<Expect> fillFolder(const fs::path& image, std::uint64_t at, const fs
     std::vector<Expect> out;
     for (int i = 0; i < files; ++i) {
         const std::string name = "FILE" + std::to_string(10 + i) + ".TXT";
-        const Bytes bytes = content(100 + static_cast<std::size_t>(i), static_cast<std::uint8_t>(i));
+        const Bytes bytes =
+            content(100 + static_cast<std::size_t>(i), static_cast<std::uint8_t>(i));
         images::copyIn(image, at, put(host, name, bytes), folder + "/" + name);
         out.push_back({folder + "/" + name, {bytes}});
     }
@@ -91,7 +91,7 @@ void installOne(DriveRouter& files, const std::string& logo, const std::string& 
 // A folder grows by a cluster for the kept copy of its logo: FAT12 and FAT16 subfolders, the
 // FAT32 root and a FAT32 subfolder, all of 512-byte clusters.
 Prepared fullFolder(const fs::path& image, std::uint64_t at, const fs::path& host,
-                 const std::string& folder, int others) {
+                    const std::string& folder, int others) {
     Prepared s{image, at, {}};
     if (!folder.empty()) images::makeDir(image, at, folder);
     s.expect = fillFolder(image, at, host, folder, others);
@@ -221,7 +221,8 @@ images::Check checkAfter(const Prepared& s, const std::string& when) {
         const std::optional<Bytes> got = readIfThere(s.image, s.at, e.path);
         const bool allowed = std::find(e.allowed.begin(), e.allowed.end(), got) != e.allowed.end();
         EXPECT_TRUE(allowed) << when << ": " << e.path << " is "
-                             << (got ? std::to_string(got->size()) + " bytes of no state it may have"
+                             << (got ? std::to_string(got->size()) +
+                                           " bytes of no state it may have"
                                      : std::string("not there"));
     }
     return check;

@@ -110,8 +110,9 @@ TEST_F(OtherWriterTest, AProgramWithTheImageOpenForWritingIsNamedAndRefusesTheCh
     {
         // One that only reads it is no writer.
         const OpenElsewhere reader(image, false);
-        EXPECT_EQ(failure([&] { files.FileCopy(dosPath(source, "new.bmp"), dosPath(c, "LOGO.SYS")); }),
-                  "");
+        EXPECT_EQ(
+            failure([&] { files.FileCopy(dosPath(source, "new.bmp"), dosPath(c, "LOGO.SYS")); }),
+            "");
     }
     EXPECT_EQ(images::readOut(image, 0, "/LOGO.SYS"), content(7000, 2));
     EXPECT_TRUE(images::fsckClean(image, 0));
@@ -137,7 +138,8 @@ TEST_F(OtherWriterTest, AProgramWithTheImageOpenForWritingRefusesTheChange) {
     ::CloseHandle(emulator);
     HANDLE reader = openAs(GENERIC_READ);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(failure([&] { files.FileCopy(dosPath(source, "new.bmp"), dosPath(c, "LOGO.SYS")); }), "");
+    EXPECT_EQ(failure([&] { files.FileCopy(dosPath(source, "new.bmp"), dosPath(c, "LOGO.SYS")); }),
+              "");
     ::CloseHandle(reader);
     EXPECT_EQ(images::readOut(image, 0, "/LOGO.SYS"), content(7000, 2));
     EXPECT_TRUE(images::fsckClean(image, 0));
@@ -161,7 +163,8 @@ TEST_F(OtherWriterTest, ASectorWrittenBetweenTheReadAndTheSwitchRefusesTheChange
                 if (++checks != at) return;
                 images::copyIn(image, 0, TempSystem::writeBytes(host / "other", content(3000, 3)),
                                "/OTHER.TXT");
-                afterOther = images::bytesAt(image, 0, static_cast<std::size_t>(fs::file_size(image)));
+                afterOther =
+                    images::bytesAt(image, 0, static_cast<std::size_t>(fs::file_size(image)));
             });
             const DosPath path =
                 parseDosPath("C:\\LOGO.SYS", 'C', [](char) { return std::vector<std::string>{}; });
@@ -173,10 +176,11 @@ TEST_F(OtherWriterTest, ASectorWrittenBetweenTheReadAndTheSwitchRefusesTheChange
             EXPECT_EQ(checks, at) << "stopped at the check where the other program wrote";
         }
         const std::string when = at == 1 ? "before the first write" : "before the switch";
-        EXPECT_EQ(said, "70 " + image.string() +
-                            " はこの変更の途中で他のプログラムに書き換えられたので、変更をやめました"
-                            "（他のプログラムが書いたものはそのままです）。先にエミュレーターを"
-                            "終了してください。")
+        EXPECT_EQ(said,
+                  "70 " + image.string() +
+                      " はこの変更の途中で他のプログラムに書き換えられたので、変更をやめました"
+                      "（他のプログラムが書いたものはそのままです）。先にエミュレーターを"
+                      "終了してください。")
             << when;
         EXPECT_EQ(images::readOut(image, 0, "/OTHER.TXT"), content(3000, 3)) << when;
         EXPECT_EQ(images::readOut(image, 0, "/LOGO.SYS"), content(5000, 1)) << when;
@@ -225,8 +229,9 @@ TEST_F(OtherWriterTest, OneImageIsNeverTwoDrives) {
         EXPECT_NE(said.find(std::string("はドライブ ") + c + ": と同じディスクイメージです。"),
                   std::string::npos)
             << kind.name << ": " << said;
-        EXPECT_NE(failure([&] { files.FileCopy(dosPath(source, "new.bmp"), dosPath(d, "LOGO.SYS")); }),
-                  "")
+        EXPECT_NE(
+            failure([&] { files.FileCopy(dosPath(source, "new.bmp"), dosPath(d, "LOGO.SYS")); }),
+            "")
             << kind.name;
         EXPECT_TRUE(TempSystem::readBytes(image) == before) << kind.name << ": not a byte written";
         // The first drive stays what it was.

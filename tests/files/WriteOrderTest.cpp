@@ -53,7 +53,8 @@ std::int64_t entryIn(const std::string& bytes, std::uint64_t from, std::uint32_t
                                              : std::uint64_t{cluster} * 4;
     const std::uint64_t width = fatBits == 32 ? 4 : 2;
     if (at < from || at + width > from + bytes.size()) return -1;
-    const std::uint32_t raw = le(bytes, static_cast<std::size_t>(at - from), static_cast<int>(width));
+    const std::uint32_t raw =
+        le(bytes, static_cast<std::size_t>(at - from), static_cast<int>(width));
     if (fatBits == 12) return (cluster & 1) ? raw >> 4 : raw & 0xFFF;
     return fatBits == 16 ? raw : raw & 0x0FFFFFFF;
 }
@@ -145,8 +146,9 @@ std::string check(const Trace& t, const Rule& r) {
         return "no flush between write " + std::to_string(lastFirst) + " and write " +
                std::to_string(firstThen);
     }
-    return lastFirst <= firstThen ? "" : "write " + std::to_string(lastFirst) +
-                                             " comes after write " + std::to_string(firstThen);
+    return lastFirst <= firstThen ? ""
+                                  : "write " + std::to_string(lastFirst) + " comes after write " +
+                                        std::to_string(firstThen);
 }
 
 struct Change {
@@ -244,7 +246,8 @@ TEST(WriteOrderTest, EveryChangeKeepsTheOrdersOfItsRow) {
             c.prepare(image, host);
             const images::Layout l = images::layout(image, 0);
             const std::string fat = images::bytesAt(
-                image, l.fatAt(0), static_cast<std::size_t>(std::uint64_t{l.fatSectors} * l.bytesPerSector));
+                image, l.fatAt(0),
+                static_cast<std::size_t>(std::uint64_t{l.fatSectors} * l.bytesPerSector));
             std::vector<RecordingStorage::Event> events;
             {
                 FileStorage file(image);

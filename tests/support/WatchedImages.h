@@ -21,15 +21,11 @@ public:
     // Runs before write number `index` reaches the file.
     std::function<void(int index)> beforeWrite;
 
-    Kind kindOf(const std::string& path, int& error) override {
-        return real_.kindOf(path, error);
-    }
+    Kind kindOf(const std::string& path, int& error) override { return real_.kindOf(path, error); }
     std::string canonical(const std::string& path) override { return real_.canonical(path); }
     std::unique_ptr<ImageFile> open(const std::string& path, bool write) override;
     DriveImage imageEntry(char letter) override { return real_.imageEntry(letter); }
-    void mapFolder(char letter, const std::string& path) override {
-        real_.mapFolder(letter, path);
-    }
+    void mapFolder(char letter, const std::string& path) override { real_.mapFolder(letter, path); }
     bool mapsFolders() const override { return real_.mapsFolders(); }
     void writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) override {
         real_.writeFile(dosPath, data, mode);
