@@ -47,14 +47,16 @@ class FatEntriesTest : public ::testing::Test {
 protected:
     TempSystem world;
     fs::path host = world.root() / "host";
+    char letter = world.freeLetter();
     DriveRouter files{world.files(), world.program().string()};
 
     void SetUp() override { fs::create_directories(host); }
     void put(const fs::path& image, const std::string& name, const Bytes& bytes) {
         images::copyIn(image, 0, TempSystem::writeBytes(host / name, bytes), "/" + name);
     }
-    // The image as drive C: afresh, so that nothing read before the raw change is kept.
-    void map(const fs::path& image) { files.mapDrive('C', image.string()); }
+    // The image as a drive afresh, so that nothing read before the raw change is kept.
+    void map(const fs::path& image) { files.mapDrive(letter, image.string()); }
+    std::string on(const std::string& rest) const { return dosPath(letter, rest); }
     std::string failure(const std::function<void()>& f) {
         try {
             f();
@@ -83,7 +85,7 @@ TEST_F(FatEntriesTest, AFat32EntryKeepsItsTopFourBits) {
                               static_cast<char>(v >> 16), static_cast<char>(v >> 24)});
         }
     map(image);
-    files.writeWholeFile("C:\\LOGO.SYS", content(12000, 2));
+    files.writeWholeFile(on("LOGO.SYS"), content(12000, 2));
     EXPECT_EQ(images::readOut(image, 0, "/LOGO.SYS"), content(12000, 2));
     const std::vector<std::uint32_t> fresh =
         chainOf(image, l, images::firstCluster(image, l, "LOGO    SYS"));
@@ -111,7 +113,7 @@ TEST_F(FatEntriesTest, TheAllocatorNeverTakesAClusterABrokenChainPointsAt) {
         ASSERT_EQ(images::fatEntry(image, l, dangling), 0u);
         images::setFatEntry(image, l, chain.back(), dangling);
         map(image);
-        files.writeWholeFile("C:\\NEW.BIN", content(5000, 4));
+        files.writeWholeFile(on("NEW.BIN"), content(5000, 4));
         const std::vector<std::uint32_t> fresh =
             chainOf(image, l, images::firstCluster(image, l, "NEW     BIN"));
         EXPECT_EQ(std::find(fresh.begin(), fresh.end(), dangling), fresh.end())
@@ -135,7 +137,7 @@ TEST_F(FatEntriesTest, AClusterOnePastTheVolumeIsRefused) {
     const auto before = TempSystem::readBytes(image);
     map(image);
     const std::string outside = "ボリュームの外を指しています";
-    for (const char* file : {"C:\\A.BIN", "C:\\B.BIN"}) {
+    for (const std::string& file : {on("A.BIN"), on("B.BIN")}) {
         const std::string read = failure([&] { files.ReadTextLines(file); });
         EXPECT_EQ(read.rfind("57 ", 0), 0u) << file << ": " << read;
         EXPECT_NE(read.find(outside), std::string::npos) << file << ": " << read;
@@ -146,7 +148,7 @@ TEST_F(FatEntriesTest, AClusterOnePastTheVolumeIsRefused) {
     // The last cluster of the volume is one: a chain into it is only a chain into a free cluster.
     images::setFatEntry(image, l, chain.front(), onePast - 1);
     map(image);
-    const std::string last = failure([&] { files.ReadTextLines("C:\\A.BIN"); });
+    const std::string last = failure([&] { files.ReadTextLines(on("A.BIN")); });
     EXPECT_EQ(last.find(outside), std::string::npos) << last;
     EXPECT_NE(last.find("空きクラスタか不良クラスタ"), std::string::npos) << last;
 }
@@ -177,11 +179,11 @@ TEST_F(FatEntriesTest, EveryEndMarkOfTheRangeEndsAChain) {
         images::setFatEntry(image, l, chain.back(), c.mark);
         map(image);
         const std::string what = "FAT" + std::to_string(c.bits) + " mark " + std::to_string(c.mark);
-        const auto read = files.OpenForRead("C:\\LOGO.SYS");
+        const auto read = files.OpenForRead(on("LOGO.SYS"));
         Bytes got(4000);
         read->readAt(0, got.data(), got.size());
         EXPECT_EQ(got, content(4000, 8)) << what;
-        EXPECT_EQ(failure([&] { files.writeWholeFile("C:\\LOGO.SYS", content(6000, 9)); }), "")
+        EXPECT_EQ(failure([&] { files.writeWholeFile(on("LOGO.SYS"), content(6000, 9)); }), "")
             << what;
         EXPECT_EQ(images::readOut(image, 0, "/LOGO.SYS"), content(6000, 9)) << what;
         std::string report;
@@ -201,9 +203,9 @@ TEST_F(FatEntriesTest, TheBackupFsInfoIsKeptEqualToThePrimary) {
     map(image);
     const auto free = [&] { return le32(images::bytesAt(image, primary + 488, 4)); };
     for (int round = 0; round < 3; ++round) {
-        files.writeWholeFile("C:\\LOGO" + std::to_string(round) + ".SYS",
+        files.writeWholeFile(on("LOGO" + std::to_string(round) + ".SYS"),
                              content(20000, static_cast<std::uint8_t>(round)));
-        if (round == 1) files.Kill("C:\\LOGO0.SYS");
+        if (round == 1) files.Kill(on("LOGO0.SYS"));
         EXPECT_EQ(images::bytesAt(image, primary, 512), images::bytesAt(image, backup, 512))
             << "round " << round;
     }
@@ -222,7 +224,7 @@ TEST_F(FatEntriesTest, ACopyKeepsItsSourcesWriteTime) {
     images::run({"mcopy", "-m", "-i", images::hostName(image) + "@@0", images::hostName(original),
                  "::/LOGO.SYS"});
     map(image);
-    files.FileCopy("C:\\LOGO.SYS", "C:\\logo.bmp", CopyMode::NoReplace);
+    files.FileCopy(on("LOGO.SYS"), on("logo.bmp"), CopyMode::NoReplace);
     const images::Layout l = images::layout(image, 0);
     const auto written = [&](const std::string& eleven) {
         return images::bytesAt(image, images::entryAt(image, l, eleven) + 22, 4);
@@ -230,7 +232,7 @@ TEST_F(FatEntriesTest, ACopyKeepsItsSourcesWriteTime) {
     EXPECT_EQ(written("LOGO    BMP"), written("LOGO    SYS"));
     EXPECT_EQ(images::readOut(image, 0, "/logo.bmp"), content(3000, 10));
     // A copy over a file that is there keeps it too.
-    files.FileCopy("C:\\LOGO.SYS", "C:\\logo.bmp");
+    files.FileCopy(on("LOGO.SYS"), on("logo.bmp"));
     EXPECT_EQ(written("LOGO    BMP"), written("LOGO    SYS"));
 }
 
@@ -240,14 +242,14 @@ TEST_F(FatEntriesTest, FatSectorsAreReadWhenNeeded) {
     put(image, "LOGO.SYS", content(129078, 11));
     map(image);
     Bytes head(54);
-    files.OpenForRead("C:\\LOGO.SYS")->readAt(0, head.data(), head.size());
+    files.OpenForRead(on("LOGO.SYS"))->readAt(0, head.data(), head.size());
     const Bytes logo = content(129078, 11);
     EXPECT_EQ(head, Bytes(logo.begin(), logo.begin() + 54));
-    ImageDrive* drive = files.imageDrive('C');
+    ImageDrive* drive = files.imageDrive(letter);
     ASSERT_NE(drive, nullptr);
     EXPECT_GT(drive->fatBytesHeld(), 0u);
     EXPECT_LE(drive->fatBytesHeld(), 64u * 1024) << "of a FAT of 8 MB";
-    files.writeWholeFile("C:\\LOGO.SYS", content(129078, 12));
+    files.writeWholeFile(on("LOGO.SYS"), content(129078, 12));
     EXPECT_LE(drive->fatBytesHeld(), 256u * 1024) << "a change reads what it needs too";
     EXPECT_EQ(images::readOut(image, 0, "/LOGO.SYS"), content(129078, 12));
 }

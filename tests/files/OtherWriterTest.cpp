@@ -152,7 +152,8 @@ TEST_F(OtherWriterTest, ASectorWrittenBetweenTheReadAndTheSwitchRefusesTheChange
     const fs::path pristine = world.root() / "pristine.img";
     fs::copy_file(image, pristine);
     for (const int at : {1, 2}) {
-        fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+        fs::remove(image); // (mingw's copy_file cannot overwrite)
+        fs::copy_file(pristine, image);
         std::string afterOther;
         std::string said;
         {
