@@ -44,13 +44,16 @@ class VolumeScan;
 //  4. A folder that grows: its old last cluster points at the new one, in every copy; flushed.
 //  5. The checks of 1 again, just before the switch.
 //  6. The switch: directory sectors, one write each, each flushed. A new name's entries go
-//     where the whole set fits in one sector when it can (up to 16 entries, a name of up to 195
-//     characters), else at the folder's end; its sectors are written from the last to the
-//     first: the end mark after the set, the short entry, the long name back to its first
-//     piece, then the slots between the folder's old end and the set (marked deleted), so the
-//     one write of the sector that held the old end makes the whole set appear, short entry
-//     and long name together. A removal marks the long name's sectors first and the short
-//     entry's last. A replace, a patch or an attribute change rewrites the one short entry.
+//     where the whole set fits in one sector when it can (with 512-byte sectors up to 16
+//     entries, a name of up to 195 characters), else at the folder's end; its sectors are
+//     written from the last to the first: the end mark after the set, the short entry, the
+//     long name back to its first piece, then the slots between the folder's old end and the
+//     set (marked deleted), so the one write of the sector that held the old end makes the
+//     whole set appear, short entry and long name together. (Only a full fixed root may have
+//     to take a longer set among its entries, where it appears a sector at a time.) A removal
+//     marks the long name's sectors first and the short entry's last (a long name that another
+//     program wrote across two sectors shows its rest alone between the two writes). A
+//     replace, a patch or an attribute change rewrites the one short entry.
 //  7. The old chain is freed, in every copy; flushed.
 //  8. FSInfo gets the free count and the next free cluster, its backup the same bytes; flushed.
 class FatVolume {
