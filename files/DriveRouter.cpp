@@ -26,6 +26,13 @@ std::unique_ptr<ImageHost> systemImages(SystemFileServices& host,
 #endif
 }
 
+[[noreturn]] void sameImage(const std::string& image, char other) {
+    throw FileError(ErrCode::DeviceUnavailable, image,
+                    TAVIREL_TEXT("core", "%1 はドライブ %2: と同じディスクイメージです。"
+                                         "1 つのイメージを 2 つのドライブにはできません。"),
+                    {image, std::string{other}});
+}
+
 } // namespace
 
 std::string defaultProgramFolder() {
@@ -45,8 +52,20 @@ DriveRouter::DriveRouter(SystemFileServices& host, std::string programHostDir)
 
 DriveRouter::~DriveRouter() = default;
 
-std::unique_ptr<ImageDrive> DriveRouter::makeDrive(const std::string& image) {
-    return std::make_unique<ImageDrive>(image, imageHost_, changeDepth_);
+std::unique_ptr<ImageDrive> DriveRouter::makeDrive(const std::string& image, char letter) {
+    auto drive = std::make_unique<ImageDrive>(image, imageHost_, uses_);
+    // Two drives on one file would each write it as if it were theirs alone.
+    for (const auto& [other, known] : images_)
+        if (other != letter && known && known->identity() == drive->identity())
+            sameImage(image, other);
+    if (!mappedImages_.count(letter)) return drive;
+    for (char other = 'A'; other <= 'Z'; ++other) {
+        if (other == letter || mappedImages_.count(other) || mappedFolders_.count(other)) continue;
+        const ImageHost::DriveImage entry = imageHost_.imageEntry(other);
+        if (!entry.path.empty() && std::pair(entry.device, entry.file) == drive->identity())
+            sameImage(image, other);
+    }
+    return drive;
 }
 
 void DriveRouter::mapDrive(char letter, const std::string& hostPath) {
@@ -80,8 +99,20 @@ void DriveRouter::mapDrive(char letter, const std::string& hostPath) {
         break;
     }
     const std::string real = imageHost_.canonical(hostPath);
-    images_[letter] = makeDrive(real);
-    mappedImages_[letter] = real;
+    const auto before = mappedImages_.find(letter);
+    const std::optional<std::string> was =
+        before == mappedImages_.end() ? std::nullopt : std::optional(before->second);
+    mappedImages_[letter] = real; // so that the drives/ entries count as other drives
+    try {
+        images_[letter] = makeDrive(real, letter);
+    } catch (...) {
+        if (was) {
+            mappedImages_[letter] = *was;
+        } else {
+            mappedImages_.erase(letter);
+        }
+        throw;
+    }
     mappedFolders_.erase(letter);
 }
 
@@ -103,7 +134,7 @@ ImageDrive* DriveRouter::imageDrive(char letter) {
         return known.get();
     known.reset();
     seenImages_.erase(letter);
-    known = makeDrive(entry.path);
+    known = makeDrive(entry.path, letter);
     seenImages_[letter] = {entry.device, entry.file};
     return known.get();
 }
@@ -122,16 +153,39 @@ DriveRouter::unusableImages(const std::function<std::string(const char*)>& trans
     return problems;
 }
 
+void DriveRouter::beginScope() {
+    // The first change or hold of a run of them may wait once for another program's lock.
+    if (!uses_.scoped()) uses_.waitLeft = ImageUses::kLockWait;
+}
+
+void DriveRouter::endScope() {
+    if (uses_.scoped()) return;
+    for (auto& [letter, drive] : images_)
+        if (drive) drive->endScope();
+}
+
 void DriveRouter::beginChange() {
-    ++changeDepth_;
+    beginScope();
+    ++uses_.changeDepth;
     host_.beginChange();
 }
 
 void DriveRouter::endChange() {
     host_.endChange();
-    if (changeDepth_ == 0 || --changeDepth_ > 0) return;
+    if (uses_.changeDepth == 0 || --uses_.changeDepth > 0) return;
     for (auto& [letter, drive] : images_)
         if (drive) drive->endChange();
+    endScope();
+}
+
+DriveRouter::HeldImages::HeldImages(DriveRouter& router) : router_(router) {
+    router_.beginScope();
+    ++router_.uses_.holdDepth;
+}
+
+DriveRouter::HeldImages::~HeldImages() {
+    --router_.uses_.holdDepth;
+    router_.endScope();
 }
 
 DosPath DriveRouter::full(const std::string& text) const {
@@ -186,9 +240,13 @@ void DriveRouter::FileCopy(const std::string& source, const std::string& target,
         // (a copy inside one image is one use of it).
         const ImageDrive::Hold hold(*toImage, true);
         const std::string data = readWhole(from);
+        // The copy keeps its source's write time, as Windows' copy does (a kept original
+        // keeps the original's).
+        std::optional<fat::DosTime> written;
+        if (fromImage) written = fromImage->writeTime(from);
         if (mode == CopyMode::NoReplace && toImage->isFile(to))
             throw FileError(ErrCode::FileExists, to.text());
-        return toImage->replace(to, data);
+        return toImage->replace(to, data, written);
     }
     imageHost_.writeFile(to.text(), readWhole(from), mode);
 }

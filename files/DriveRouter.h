@@ -26,7 +26,9 @@ std::string defaultProgramFolder();
 //
 // A change (beginChange to endChange, ChangeScope) locks each image at its first use in it and
 // keeps the lock until the outermost change ends; an operation outside any change is a change
-// of its own.
+// of its own. A command holds its images (HeldImages) so that each is opened and locked once.
+// One image file is never two drives: the same path, a link or a hard link to it (the same
+// device and inode, or file ID on Windows) is refused for the second drive.
 class DriveRouter final : public FileServices {
 public:
     // Over any host file services, with what `images` says of the host's image files.
@@ -43,6 +45,22 @@ public:
     void mapDrive(char letter, const std::string& hostPath);
     // Whether mapDrive takes a folder: on Linux; on Windows only a disk image.
     bool mapsFolders() const { return imageHost_.mapsFolders(); }
+
+    // For a command: every disk image is opened and locked once, at its first use, and kept
+    // until the scope ends (a change inside takes its lock for writing and keeps it). Another
+    // program's lock is waited for once, at most a second in all.
+    class HeldImages {
+    public:
+        explicit HeldImages(DriveRouter& router);
+        ~HeldImages();
+        HeldImages(const HeldImages&) = delete;
+        HeldImages& operator=(const HeldImages&) = delete;
+
+    private:
+        DriveRouter& router_;
+    };
+    // The clock that waits for another program's lock go by (a test's fake one).
+    void setLockClock(LockClock& clock) { uses_.clock = &clock; }
 
     std::string ProgramDirectory() override;
     void MakeCurrent(const std::string& dir) override;
@@ -84,13 +102,15 @@ public:
 private:
     DosPath full(const std::string& text) const;
     std::string readWhole(const DosPath& path);
-    std::unique_ptr<ImageDrive> makeDrive(const std::string& image);
+    std::unique_ptr<ImageDrive> makeDrive(const std::string& image, char letter);
+    void beginScope();
+    void endScope();
 
     std::unique_ptr<ImageHost> ownImageHost_;
     FileServices& host_;
     ImageHost& imageHost_;
     CurrentDirectories current_;
-    int changeDepth_ = 0;
+    ImageUses uses_;
     std::map<char, std::string> mappedImages_; // letters mapped to images for this run
     std::map<char, bool> mappedFolders_;       // letters mapped to folders for this run
     std::map<char, std::unique_ptr<ImageDrive>> images_;

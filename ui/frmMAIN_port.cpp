@@ -43,6 +43,7 @@ char frmMAIN::askForWindowsDisk(std::string& remembered) {
 }
 
 void frmMAIN::ShowMessage(const std::string& text, const std::string& title) {
+    unsetCursor(); // a change's wait is over once it has something to say
     dialogs_.showMessage(text, title);
 }
 

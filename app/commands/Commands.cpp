@@ -1,5 +1,7 @@
 #include "app/commands/Commands.h"
 
+#include "files/DriveRouter.h"
+
 #include <array>
 #include <string_view>
 
@@ -39,6 +41,7 @@ std::string commandSummary() {
 }
 
 int runCommand(const QStringList& arguments, DriveRouter& files) {
+    const DriveRouter::HeldImages held(files); // each image opened and locked once a command
     for (const Command& c : kCommands)
         if (!arguments.isEmpty() && arguments.front() == QLatin1StringView(c.name))
             return c.run(arguments, files);

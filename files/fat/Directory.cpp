@@ -31,6 +31,8 @@ void parseDirectory(Directory& dir, bool isRoot, bool fat32) {
     dir.hasLabel = false;
     dir.label.clear();
     dir.endSlot = dir.slotCount();
+    dir.byLong.clear();
+    dir.byShort.clear();
     std::vector<std::u16string> parts; // a long name's pieces, by their order number
     std::uint32_t expect = 0;          // the order number the next piece must have
     std::uint8_t sum = 0;
@@ -90,6 +92,8 @@ void parseDirectory(Directory& dir, bool isRoot, bool fat32) {
         entry.caseBits = e[12] & (kLowerBase | kLowerExt);
         entry.firstCluster = ((fat32 ? le16(e + 20) : 0u) << 16) | le16(e + 26);
         entry.size = le32(e + 28);
+        entry.written.time = static_cast<std::uint16_t>(le16(e + 22));
+        entry.written.date = static_cast<std::uint16_t>(le16(e + 24));
         entry.slot = slot;
         entry.firstSlot = slot;
         entry.shortText = shortNameText(shortName, entry.caseBits);
@@ -109,9 +113,36 @@ void parseDirectory(Directory& dir, bool isRoot, bool fat32) {
         entry.nameable = !unnameable(entry.name);
         entry.foldedName = entry.hasLong ? foldLong(entry.name) : foldShort(entry.name);
         entry.foldedShort = foldShort(entry.shortText);
+        const auto index = static_cast<std::uint32_t>(dir.entries.size());
+        if (entry.hasLong) dir.byLong[entry.foldedName].push_back(index);
+        dir.byShort[entry.foldedShort].push_back(index);
         dir.entries.push_back(std::move(entry));
         forget();
     }
+}
+
+const DirEntry* findEntry(const Directory& dir, std::string_view name) {
+    const std::string asLong = foldLong(name), asShort = foldShort(name);
+    // Every entry that may match has the one folded name or the other.
+    std::vector<std::uint32_t> candidates;
+    if (const auto it = dir.byLong.find(asLong); it != dir.byLong.end()) candidates = it->second;
+    if (const auto it = dir.byShort.find(asShort); it != dir.byShort.end())
+        candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::uint32_t i : candidates) {
+        const DirEntry& e = dir.entries[i];
+        if (e.nameable && (e.name == name || e.shortText == name)) return &e;
+    }
+    for (const std::uint32_t i : candidates) {
+        const DirEntry& e = dir.entries[i];
+        if (e.nameable && ((e.hasLong && e.foldedName == asLong) || e.foldedShort == asShort))
+            return &e;
+    }
+    return nullptr;
+}
+
+bool holdsShortName(const Directory& dir, const std::string& folded) {
+    return dir.byShort.count(folded) != 0;
 }
 
 std::vector<RawEntry> entrySet(const NewNames& names, std::uint8_t attributes,

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tavirel::fat {
@@ -34,6 +36,7 @@ struct DirEntry {
     std::uint32_t size = 0;
     std::uint32_t slot = 0;      // the short entry's place, in 32-byte entries from the start
     std::uint32_t firstSlot = 0; // where its long name's entries start (slot when it has none)
+    DosTime written;             // the last write's date and time
 
     bool isDirectory() const { return (attributes & FatAttr::Directory) != 0; }
 };
@@ -47,6 +50,10 @@ struct Directory {
     std::string label; // the root's volume label entry, if any
     bool hasLabel = false;
     std::uint32_t endSlot = 0; // the first entry marked as the end (all after it are free)
+    // The entries by folded name, made when the folder is parsed, so that a lookup costs the
+    // same in a folder of ten files and of twenty thousand: the folded long names of the
+    // entries that have one, and every folded short name, each to its entries' indices.
+    std::unordered_map<std::string, std::vector<std::uint32_t>> byLong, byShort;
 
     std::uint32_t slotCount() const { return static_cast<std::uint32_t>(bytes.size() / 32); }
     // Whether the entry at `slot` may be taken for a new one.
@@ -58,6 +65,12 @@ struct Directory {
 // as Windows ignores it, and the short name stands.
 // FAT12 and FAT16 keep no high half of a cluster number (`fat32` false): it is not read.
 void parseDirectory(Directory& dir, bool isRoot, bool fat32);
+
+// The entry `name` names: the exact long or short name first, then the one that matches
+// ignoring case; null for none.
+const DirEntry* findEntry(const Directory& dir, std::string_view name);
+// Whether an entry of the folder has the short name `folded` (foldShort).
+bool holdsShortName(const Directory& dir, const std::string& folded);
 
 // The entries of a new file or folder: its long name's entries, then the short entry.
 using RawEntry = std::array<std::uint8_t, 32>;

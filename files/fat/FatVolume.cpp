@@ -115,13 +115,7 @@ const Directory* FatVolume::folder(const std::vector<std::string>& components) {
 }
 
 const DirEntry* FatVolume::find(const Directory& dir, std::string_view name) {
-    for (const DirEntry& e : dir.entries)
-        if (e.nameable && (e.name == name || e.shortText == name)) return &e;
-    const std::string asLong = foldLong(name), asShort = foldShort(name);
-    for (const DirEntry& e : dir.entries)
-        if (e.nameable && ((e.hasLong && e.foldedName == asLong) || e.foldedShort == asShort))
-            return &e;
-    return nullptr;
+    return findEntry(dir, name);
 }
 
 const DirEntry* FatVolume::find(const DosPath& path) {
@@ -205,19 +199,106 @@ std::uint64_t FatVolume::slotOffset(const Directory& dir, std::uint32_t slot) co
     return g_.clusterOffset(dir.clusters[static_cast<std::size_t>(at / cb)]) + at % cb;
 }
 
-void FatVolume::writeSlots(const Directory& dir, std::uint32_t first, std::uint32_t last) {
-    // Whole sectors, in order: the last one written holds `last`.
-    const std::uint32_t perSector = g_.bytesPerSector / 32;
-    for (std::uint32_t s = first / perSector; s <= last / perSector; ++s) {
-        const std::uint32_t slot = s * perSector;
-        storage_->write(slotOffset(dir, slot), dir.bytes.data() + std::size_t{slot} * 32,
-                        g_.bytesPerSector);
+std::uint8_t* FatVolume::Touched::entry(std::uint32_t slot) {
+    const std::size_t bps = volume_.g_.bytesPerSector;
+    const std::uint32_t sector = static_cast<std::uint32_t>(std::size_t{slot} * 32 / bps);
+    if (!before_.count(sector)) {
+        const auto from = dir_.bytes.begin() + static_cast<std::ptrdiff_t>(sector * bps);
+        before_.emplace(sector,
+                        std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(bps)));
+    }
+    return dir_.bytes.data() + std::size_t{slot} * 32;
+}
+
+std::vector<FatVolume::SectorWrite> FatVolume::Touched::writes(bool ascending,
+                                                               std::uint32_t freshFrom) const {
+    const std::size_t bps = volume_.g_.bytesPerSector;
+    const auto perSector = static_cast<std::uint32_t>(bps / 32);
+    std::vector<SectorWrite> out;
+    for (const auto& [sector, before] : before_) {
+        SectorWrite w;
+        w.offset = volume_.slotOffset(dir_, sector * perSector);
+        w.before = before;
+        const auto from = dir_.bytes.begin() + static_cast<std::ptrdiff_t>(sector * bps);
+        w.after.assign(from, from + static_cast<std::ptrdiff_t>(bps));
+        w.fresh = sector * perSector >= freshFrom;
+        if (w.after != w.before || w.fresh) out.push_back(std::move(w));
+    }
+    if (!ascending) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+void FatVolume::changedUnderneath() const {
+    throw FileError(ErrCode::PermissionDenied, name_,
+                    TAVIREL_TEXT("core", "%1 はこの変更の途中で他のプログラムに書き換えられたので、"
+                                         "変更をやめました（他のプログラムが書いたものはそのまま"
+                                         "です）。先にエミュレーターを終了してください。"),
+                    {name_});
+}
+
+void FatVolume::guard(const Plan& plan, bool contentWritten) {
+    if (writerCheck_) writerCheck_();
+    if (!contentWritten) {
+        for (const NewChain& chain : plan.chains)
+            for (const std::uint32_t c : chain.clusters) fat_.watch(c);
+        if (plan.growFrom) fat_.watch(plan.growFrom);
+        for (const std::uint32_t c : plan.freed) fat_.watch(c);
+    }
+    if (!fat_.watchedUnchanged()) changedUnderneath();
+    std::vector<std::uint8_t> disk(g_.bytesPerSector);
+    for (const SectorWrite& w : plan.entries) {
+        // A sector of a cluster the change takes holds what step 3 wrote there only once it ran.
+        if (w.fresh && !contentWritten) continue;
+        storage_->read(w.offset, disk.data(), disk.size());
+        if (disk != w.before) changedUnderneath();
+    }
+}
+
+void FatVolume::commit(const Plan& plan) {
+    struct Unwatch {
+        FatTable& fat;
+        ~Unwatch() { fat.forgetWatched(); }
+    } unwatch{fat_};
+    // 1.
+    guard(plan, false);
+    const bool clusters = !plan.chains.empty() || !plan.freed.empty();
+    // 2.
+    if (clusters) markFreeUnknown();
+    // 3.
+    for (const NewChain& chain : plan.chains) writeClusters(chain.clusters, chain.data);
+    for (const auto& [offset, bytes] : plan.inPlace)
+        storage_->write(offset, bytes.data(), bytes.size());
+    for (const NewChain& chain : plan.chains) link(chain.clusters);
+    fat_.writeChanges();
+    if (clusters || !plan.inPlace.empty()) storage_->flush();
+    // 4.
+    if (plan.growTo != 0) {
+        fat_.set(plan.growFrom, plan.growTo);
+        fat_.writeChanges();
+        storage_->flush();
+    }
+    // 5.
+    guard(plan, true);
+    // 6.
+    for (const SectorWrite& w : plan.entries) {
+        storage_->write(w.offset, w.after.data(), w.after.size());
+        storage_->flush();
+    }
+    // 7.
+    if (!plan.freed.empty()) {
+        for (const std::uint32_t c : plan.freed) fat_.set(c, 0);
+        fat_.writeChanges();
+        storage_->flush();
+    }
+    // 8.
+    if (clusters) {
+        writeFsInfo();
+        storage_->flush();
     }
 }
 
 const VolumeScan& FatVolume::scan(char drive) {
     if (!scan_ || scanDrive_ != drive) {
-        fat_.loadAll();
         scan_.reset();
         scan_ = std::make_unique<VolumeScan>(*this, drive);
         scanDrive_ = drive;
@@ -286,58 +367,70 @@ void FatVolume::link(const std::vector<std::uint32_t>& clusters) {
         fat_.set(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : fat_.endMark());
 }
 
+void FatVolume::writeFsInfoSectors(std::vector<std::uint8_t>& sector) {
+    storage_->write(std::uint64_t{g_.fsInfoSector} * g_.bytesPerSector, sector.data(),
+                    sector.size());
+    // The backup is kept equal to the primary, as Windows keeps it.
+    if (g_.fsInfoBackup != 0)
+        storage_->write(std::uint64_t{g_.fsInfoBackup} * g_.bytesPerSector, sector.data(),
+                        sector.size());
+}
+
 void FatVolume::markFreeUnknown() {
     if (g_.fsInfoSector == 0) return;
     std::vector<std::uint8_t> s(g_.bytesPerSector);
-    const std::uint64_t at = std::uint64_t{g_.fsInfoSector} * g_.bytesPerSector;
-    storage_->read(at, s.data(), s.size());
+    storage_->read(std::uint64_t{g_.fsInfoSector} * g_.bytesPerSector, s.data(), s.size());
     if (le32(s.data() + kFreeCountAt) == kUnknown) return;
     put32(s.data() + kFreeCountAt, kUnknown);
-    storage_->write(at, s.data(), s.size());
+    writeFsInfoSectors(s);
 }
 
 void FatVolume::writeFsInfo() {
     if (g_.fsInfoSector == 0) return;
-    fat_.loadAll();
     std::vector<std::uint8_t> s(g_.bytesPerSector);
-    const std::uint64_t at = std::uint64_t{g_.fsInfoSector} * g_.bytesPerSector;
-    storage_->read(at, s.data(), s.size());
+    storage_->read(std::uint64_t{g_.fsInfoSector} * g_.bytesPerSector, s.data(), s.size());
     put32(s.data() + kFreeCountAt, fat_.countFree());
     put32(s.data() + kNextFreeAt, nextFree_);
-    storage_->write(at, s.data(), s.size());
+    writeFsInfoSectors(s);
 }
 
 std::pair<std::uint32_t, std::uint32_t> FatVolume::roomFor(Directory& dir, std::uint32_t count) {
     const std::uint32_t perSector = g_.bytesPerSector / 32;
-    std::optional<std::uint32_t> any;
-    // A set may not begin after the end mark: what lay beyond it would not be seen.
-    for (std::uint32_t start = 0; start <= dir.endSlot && start + count <= dir.slotCount();
-         ++start) {
-        std::uint32_t n = 0;
-        while (n < count && dir.isFree(start + n)) ++n;
-        if (n < count) {
-            start += n; // the next run starts after the entry in use
-            continue;
+    const std::uint32_t slots = dir.slotCount();
+    // First choice: a place in one sector, so that the set is written in one write.
+    if (count <= perSector) {
+        for (std::uint32_t sector = 0; sector * perSector < slots; ++sector) {
+            std::uint32_t run = 0;
+            for (std::uint32_t slot = sector * perSector; slot < (sector + 1) * perSector; ++slot) {
+                run = dir.isFree(slot) ? run + 1 : 0;
+                if (run == count) return {slot + 1 - count, 0};
+            }
+            if (sector * perSector > dir.endSlot) break; // all free from here: one would do
         }
-        // One sector for the whole set, where there is such a place.
-        if (start / perSector == (start + count - 1) / perSector) return {start, 0};
-        if (!any) any = start;
     }
-    if (any) return {*any, 0};
-    if (dir.firstCluster == 0)
+    // A longer set goes after the folder's end, where no piece of it shows before the last
+    // write.
+    if (dir.endSlot + count <= slots) return {dir.endSlot, 0};
+    if (dir.firstCluster == 0) {
+        // The fixed root cannot grow: any run of free entries, as a last resort.
+        for (std::uint32_t start = 0; start + count <= slots; ++start) {
+            std::uint32_t n = 0;
+            while (n < count && dir.isFree(start + n)) ++n;
+            if (n == count) return {start, 0};
+            start += n;
+        }
         throw FileError(ErrCode::DiskFull, name_,
                         TAVIREL_TEXT("core", "%1 のルートフォルダーに空きがありません。"), {name_});
-    // The folder grows by as many clusters as the set needs beyond its free entries at the end.
-    std::uint32_t tail = 0;
-    while (tail < dir.slotCount() && dir.isFree(dir.slotCount() - tail - 1)) ++tail;
-    const std::uint32_t more = clustersFor(std::uint64_t{count - tail} * 32);
-    if (dir.slotCount() + more * (g_.clusterBytes() / 32) > 65536)
-        throw FileError(ErrCode::DiskFull, name_);
-    return {dir.slotCount() - tail, more};
+    }
+    // The folder grows: a short set starts the new cluster, a longer one goes on from the end.
+    const std::uint32_t start = count <= perSector ? slots : dir.endSlot;
+    const std::uint32_t more = clustersFor(std::uint64_t{start + count - slots} * 32);
+    if (slots + more * (g_.clusterBytes() / 32) > 65536) throw FileError(ErrCode::DiskFull, name_);
+    return {start, more};
 }
 
 void FatVolume::replace(const DosPath& path, std::string_view data, std::uint8_t attributes,
-                        const DosTime& now) {
+                        const DosTime& now, const std::optional<DosTime>& written) {
     if (path.components.empty()) throw FileError(ErrCode::PathFileAccess, path.text());
     Directory* found = folderOf(parentOf(path.components));
     if (!found) throw FileError(ErrCode::PathNotFound, path.text());
@@ -347,36 +440,22 @@ void FatVolume::replace(const DosPath& path, std::string_view data, std::uint8_t
     if (data.size() > 0xFFFFFFFFu) throw FileError(ErrCode::DiskFull, path.text());
     const auto size = static_cast<std::uint32_t>(data.size());
     const VolumeScan& scan = scanFor(path, dir, old);
+    if (!old) return create(path, dir, data, attributes, now, written, false, scan);
 
-    if (old) {
-        const std::uint32_t slot = old->slot;
-        const std::vector<std::uint32_t> oldChain =
-            followChain(fat_, g_, old->firstCluster, clustersFor(old->size)).clusters;
-        // 1. The new content in free clusters.
-        const std::vector<std::uint32_t> fresh = allocate(clustersFor(size), scan);
-        scan_.reset(); // chains change from here on
-        markFreeUnknown();
-        writeClusters(fresh, data);
-        link(fresh);
-        fat_.writeChanges();
-        storage_->flush();
-        // 2. The entry switched to it, in one sector.
-        std::uint8_t* e = dir.bytes.data() + std::size_t{slot} * 32;
-        setCluster(e, fresh.empty() ? 0 : fresh.front());
-        setSize(e, size);
-        setWriteTime(e, now);
-        writeSlots(dir, slot, slot);
-        storage_->flush();
-        reparse(dir);
-        // 3. The old chain freed.
-        for (const std::uint32_t c : oldChain) fat_.set(c, 0);
-        fat_.writeChanges();
-        writeFsInfo();
-        storage_->flush();
-        return;
-    }
-
-    create(path, dir, data, attributes, now, false, scan);
+    Plan plan;
+    plan.freed = followChain(fat_, g_, old->firstCluster, clustersFor(old->size)).clusters;
+    const std::vector<std::uint32_t> fresh = allocate(clustersFor(size), scan);
+    scan_.reset(); // chains change from here on
+    plan.chains.push_back({fresh, data});
+    Touched touched(*this, dir);
+    std::uint8_t* e = touched.entry(old->slot);
+    setCluster(e, fresh.empty() ? 0 : fresh.front());
+    setSize(e, size);
+    setWriteTime(e, written.value_or(now));
+    put16(e + 18, now.date); // the last access
+    plan.entries = touched.writes(true, dir.slotCount());
+    commit(plan);
+    reparse(dir);
 }
 
 void FatVolume::makeFolder(const DosPath& path, const DosTime& now) {
@@ -388,33 +467,31 @@ void FatVolume::makeFolder(const DosPath& path, const DosTime& now) {
         throw FileError(ErrCode::FileExists, path.text());
     }
     const VolumeScan& scan = scanFor(path, *found, nullptr);
-    create(path, *found, {}, FatAttr::Directory, now, true, scan);
+    create(path, *found, {}, FatAttr::Directory, now, std::nullopt, true, scan);
 }
 
 void FatVolume::create(const DosPath& path, Directory& dir, std::string_view data,
-                       std::uint8_t attributes, const DosTime& now, bool folder,
-                       const VolumeScan& scan) {
+                       std::uint8_t attributes, const DosTime& now,
+                       const std::optional<DosTime>& written, bool folder, const VolumeScan& scan) {
     const std::optional<NewNames> names =
         makeNames(path.components.back(), [&](const ShortName& candidate) {
-            const std::string folded = foldShort(shortNameText(candidate, 0));
-            return std::any_of(dir.entries.begin(), dir.entries.end(),
-                               [&](const DirEntry& e) { return e.foldedShort == folded; });
+            return holdsShortName(dir, foldShort(shortNameText(candidate, 0)));
         });
     if (!names) throw FileError(ErrCode::BadFileName, path.text());
     const auto count = static_cast<std::uint32_t>((names->longName.size() + 12) / 13 + 1);
     const auto [start, more] = roomFor(dir, count);
-    // 1. The content, and the room the folder grows by, written and linked.
     std::vector<std::uint32_t> fresh =
         allocate((folder ? 1 : clustersFor(data.size())) + more, scan);
     scan_.reset(); // chains change from here on
     const std::vector<std::uint32_t> grow(fresh.end() - more, fresh.end());
     fresh.resize(fresh.size() - more);
-    markFreeUnknown();
+
+    Plan plan;
+    std::string first; // a new folder's first cluster: "." and ".." (0 for the root, on FAT32 too)
     if (folder) {
-        // A new folder holds "." and ".." (0 for the root, on FAT32 too).
         const bool parentIsRoot =
             dir.firstCluster == 0 || (g_.fatBits == 32 && dir.firstCluster == g_.rootCluster);
-        std::string first(g_.clusterBytes(), '\0');
+        first.assign(g_.clusterBytes(), '\0');
         NewNames dots;
         dots.shortName.fill(' ');
         dots.shortName[0] = '.';
@@ -424,36 +501,41 @@ void FatVolume::create(const DosPath& path, Directory& dir, std::string_view dat
             entrySet(dots, FatAttr::Directory, parentIsRoot ? 0 : dir.firstCluster, 0, now).back();
         std::memcpy(first.data(), self.data(), 32);
         std::memcpy(first.data() + 32, up.data(), 32);
-        writeClusters(fresh, first);
+        plan.chains.push_back({fresh, first});
     } else {
-        writeClusters(fresh, data);
+        plan.chains.push_back({fresh, data});
     }
-    link(fresh);
+    const std::uint32_t oldSlots = dir.slotCount();
     if (!grow.empty()) {
-        writeClusters(grow, {});
-        fat_.set(dir.clusters.back(), grow.front());
-        link(grow);
+        plan.chains.push_back({grow, {}});
+        plan.growFrom = dir.clusters.back();
+        plan.growTo = grow.front();
         dir.clusters.insert(dir.clusters.end(), grow.begin(), grow.end());
         dir.bytes.resize(dir.clusters.size() * g_.clusterBytes(), 0);
     }
-    fat_.writeChanges();
-    storage_->flush();
-    // 2. The entries, the short one last; what follows them still reads as the end.
-    const std::vector<RawEntry> set =
-        entrySet(*names, attributes, fresh.empty() ? 0 : fresh.front(),
-                 folder ? 0 : static_cast<std::uint32_t>(data.size()), now);
-    for (std::uint32_t i = 0; i < count; ++i)
-        std::memcpy(dir.bytes.data() + std::size_t{start + i} * 32, set[i].data(), 32);
-    std::uint32_t last = start + count - 1;
-    if (start + count >= dir.endSlot && start + count < dir.slotCount()) {
-        dir.bytes[std::size_t{start + count} * 32] = 0x00;
-        ++last;
+
+    // The set, the end mark after it where it goes past the folder's end, and the slots
+    // between the old end and the set, marked deleted so that the set can be seen.
+    std::vector<RawEntry> set = entrySet(*names, attributes, fresh.empty() ? 0 : fresh.front(),
+                                         folder ? 0 : static_cast<std::uint32_t>(data.size()), now);
+    if (written) {
+        setWriteTime(set.back().data(), *written);
+        put16(set.back().data() + 18, now.date); // the last access
     }
-    writeSlots(dir, start, last);
-    storage_->flush();
+    Touched touched(*this, dir);
+    for (std::uint32_t i = 0; i < count; ++i)
+        std::memcpy(touched.entry(start + i), set[i].data(), 32);
+    const std::uint32_t after = start + count;
+    if (after >= dir.endSlot && after < dir.slotCount() && after < oldSlots)
+        std::memset(touched.entry(after), 0, 32);
+    for (std::uint32_t slot = dir.endSlot; slot < start; ++slot) {
+        std::uint8_t* e = touched.entry(slot);
+        std::memset(e, 0, 32);
+        e[0] = 0xE5;
+    }
+    plan.entries = touched.writes(false, oldSlots);
+    commit(plan);
     reparse(dir);
-    writeFsInfo();
-    storage_->flush();
 }
 
 void FatVolume::patch(const DosPath& path, std::uint64_t offset, const void* data, std::size_t n,
@@ -467,17 +549,20 @@ void FatVolume::patch(const DosPath& path, std::uint64_t offset, const void* dat
     const std::size_t count =
         static_cast<std::size_t>(std::min<std::uint64_t>(n, file.size - offset));
     const std::uint64_t cb = g_.clusterBytes();
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const std::string_view bytes(static_cast<const char*>(data), count);
+    Plan plan;
     for (std::uint64_t at = offset; at < offset + count;) {
         const std::uint64_t within = at % cb;
         const std::size_t k = static_cast<std::size_t>(std::min(cb - within, offset + count - at));
-        storage_->write(g_.clusterOffset(clusters[static_cast<std::size_t>(at / cb)]) + within,
-                        bytes + (at - offset), k);
+        plan.inPlace.emplace_back(g_.clusterOffset(clusters[static_cast<std::size_t>(at / cb)]) +
+                                      within,
+                                  bytes.substr(static_cast<std::size_t>(at - offset), k));
         at += k;
     }
-    setWriteTime(dir.bytes.data() + std::size_t{file.slot} * 32, now);
-    writeSlots(dir, file.slot, file.slot);
-    storage_->flush();
+    Touched touched(*this, dir);
+    setWriteTime(touched.entry(file.slot), now);
+    plan.entries = touched.writes(true, dir.slotCount());
+    commit(plan);
     reparse(dir);
 }
 
@@ -486,23 +571,15 @@ void FatVolume::remove(const DosPath& path) {
     Directory& dir = *p.dir;
     const DirEntry file = dir.entries[p.index];
     scanFor(path, dir, &file);
-    const std::vector<std::uint32_t> chain = checkedChain(path, file);
+    Plan plan;
+    plan.freed = checkedChain(path, file);
     scan_.reset();
-    // The short entry first: from then on the file is gone, whatever follows.
-    dir.bytes[std::size_t{file.slot} * 32] = 0xE5;
-    writeSlots(dir, file.slot, file.slot);
-    if (file.firstSlot < file.slot) {
-        for (std::uint32_t s = file.firstSlot; s < file.slot; ++s)
-            dir.bytes[std::size_t{s} * 32] = 0xE5;
-        writeSlots(dir, file.firstSlot, file.slot - 1);
-    }
-    storage_->flush();
+    // The long name's entries first, the short entry last: from then on the file is gone.
+    Touched touched(*this, dir);
+    for (std::uint32_t s = file.firstSlot; s <= file.slot; ++s) touched.entry(s)[0] = 0xE5;
+    plan.entries = touched.writes(true, dir.slotCount());
+    commit(plan);
     reparse(dir);
-    markFreeUnknown();
-    for (const std::uint32_t c : chain) fat_.set(c, 0);
-    fat_.writeChanges();
-    writeFsInfo();
-    storage_->flush();
 }
 
 void FatVolume::clearAttributes(const DosPath& path, std::uint8_t bits) {
@@ -510,9 +587,11 @@ void FatVolume::clearAttributes(const DosPath& path, std::uint8_t bits) {
     Directory& dir = *p.dir;
     const DirEntry file = dir.entries[p.index];
     scanFor(path, dir, &file);
-    dir.bytes[std::size_t{file.slot} * 32 + 11] &= static_cast<std::uint8_t>(~bits);
-    writeSlots(dir, file.slot, file.slot);
-    storage_->flush();
+    Plan plan;
+    Touched touched(*this, dir);
+    touched.entry(file.slot)[11] &= static_cast<std::uint8_t>(~bits);
+    plan.entries = touched.writes(true, dir.slotCount());
+    commit(plan);
     reparse(dir);
 }
 

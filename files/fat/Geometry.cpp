@@ -27,6 +27,11 @@ std::string trimmedLabel(const std::uint8_t* at) {
     return label == "NO NAME" ? std::string() : label;
 }
 
+bool isFsInfo(const std::vector<std::uint8_t>& f) {
+    return le32(f.data()) == 0x41615252 && le32(f.data() + 484) == 0x61417272 &&
+           le32(f.data() + 508) == 0xAA550000;
+}
+
 } // namespace
 
 Geometry readGeometry(Storage& volume, const std::string& name) {
@@ -104,9 +109,14 @@ Geometry readGeometry(Storage& volume, const std::string& name) {
             std::vector<std::uint8_t> f(g.bytesPerSector);
             volume.read(std::uint64_t{info} * g.bytesPerSector, f.data(), f.size());
             // An FSInfo sector without its signatures is left alone.
-            if (le32(f.data()) == 0x41615252 && le32(f.data() + 484) == 0x61417272 &&
-                le32(f.data() + 508) == 0xAA550000)
-                g.fsInfoSector = info;
+            if (isFsInfo(f)) g.fsInfoSector = info;
+            // The backup boot sectors hold a copy of it at the same place, kept equal.
+            const std::uint32_t backup = le16(s.data() + 50);
+            if (g.fsInfoSector != 0 && backup >= 1 && backup != 0xFFFF &&
+                backup + info < g.reservedSectors) {
+                volume.read(std::uint64_t{backup + info} * g.bytesPerSector, f.data(), f.size());
+                if (isFsInfo(f)) g.fsInfoBackup = backup + info;
+            }
         }
         if (s[66] == 0x28 || s[66] == 0x29) g.bootLabel = trimmedLabel(s.data() + 71);
     } else if (s[38] == 0x28 || s[38] == 0x29) {

@@ -21,6 +21,7 @@ struct Geometry {
     std::uint32_t clusterCount = 0; // data clusters: numbers 2 .. clusterCount + 1
     std::uint32_t rootCluster = 0;  // FAT32: the root folder's first cluster
     std::uint32_t fsInfoSector = 0; // FAT32: 0 when the volume has no usable FSInfo
+    std::uint32_t fsInfoBackup = 0; // FAT32: the backup boot sectors' FSInfo, 0 for none
     std::uint32_t activeFat = 0;    // the copy that is read
     std::string bootLabel;          // the boot sector's label, empty for "NO NAME"
 

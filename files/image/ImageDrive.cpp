@@ -12,8 +12,7 @@ namespace tavirel {
 
 namespace {
 
-// How long a use waits for another program of ours to finish its change before it is refused.
-constexpr auto kLockWait = std::chrono::milliseconds(1000);
+// How often a use looks again whether another program has let go of its lock.
 constexpr auto kLockStep = std::chrono::milliseconds(10);
 // A file written less than this before its time was taken may be written again within the same
 // tick of the file system's clock, which its time would not show.
@@ -32,6 +31,23 @@ std::int64_t nowNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+class SystemLockClock final : public LockClock {
+public:
+    std::chrono::nanoseconds now() const override {
+        return std::chrono::steady_clock::now().time_since_epoch();
+    }
+    void sleep(std::chrono::nanoseconds duration) override {
+        std::this_thread::sleep_for(duration);
+    }
+};
+
+[[noreturn]] void cannotWrite(const std::string& image) {
+    throw FileError(ErrCode::PermissionDenied, image,
+                    TAVIREL_TEXT("core", "%1 に書き込めません（書き込みの許されていない"
+                                         "ファイルです）。"),
+                    {image});
 }
 
 [[noreturn]] void inUse(const std::string& image) {
@@ -99,8 +115,13 @@ private:
 
 } // namespace
 
-ImageDrive::ImageDrive(std::string imageHost, ImageHost& host, const int& changeDepth)
-    : imageHost_(std::move(imageHost)), host_(host), changeDepth_(changeDepth) {
+LockClock& systemLockClock() {
+    static SystemLockClock clock;
+    return clock;
+}
+
+ImageDrive::ImageDrive(std::string imageHost, ImageHost& host, ImageUses& uses)
+    : imageHost_(std::move(imageHost)), host_(host), uses_(uses) {
     const Hold probe(*this, false);
 }
 
@@ -108,6 +129,10 @@ ImageDrive::~ImageDrive() = default;
 
 int ImageDrive::folderReads() const {
     return folderReadsBefore_ + (fat_ ? fat_->folderReads() : 0);
+}
+
+std::size_t ImageDrive::fatBytesHeld() const {
+    return fat_ ? fat_->fatBytesHeld() : 0;
 }
 
 ImageDrive::Hold::Hold(ImageDrive& drive, bool write) : drive_(drive) {
@@ -126,51 +151,60 @@ void ImageDrive::dropAll() {
 }
 
 void ImageDrive::acquire(bool write) {
-    const bool inChange = changeDepth_ > 0;
+    const bool inChange = uses_.changeDepth > 0;
     ImageFile::Lock need =
         (inChange || write) ? ImageFile::Lock::Exclusive : ImageFile::Lock::Shared;
+    if (file_ && write && !file_->writable()) cannotWrite(imageHost_);
     if (file_ && held_ &&
-        (*held_ == ImageFile::Lock::Exclusive || need == ImageFile::Lock::Shared)) {
-        if (write && !file_->writable())
-            throw FileError(ErrCode::PermissionDenied, imageHost_,
-                            TAVIREL_TEXT("core", "%1 に書き込めません（書き込みの許されていない"
-                                                 "ファイルです）。"),
-                            {imageHost_});
+        (*held_ == ImageFile::Lock::Exclusive || need == ImageFile::Lock::Shared ||
+         !file_->writable())) {
         if (!fat_) refresh(); // dropped after a failed write earlier in the change
-        ++uses_;
+        ++depth_;
         return;
     }
-    if (uses_ > 0) throw FileError(ErrCode::Internal, imageHost_); // a read use asks to write
-    const bool opened = !file_;
-    if (opened) file_ = host_.open(imageHost_, need == ImageFile::Lock::Exclusive);
+    if (depth_ > 0) throw FileError(ErrCode::Internal, imageHost_); // a read use asks to write
+    if (!file_) file_ = host_.open(imageHost_, true);
     if (!file_->writable()) {
-        if (write)
-            throw FileError(ErrCode::PermissionDenied, imageHost_,
-                            TAVIREL_TEXT("core", "%1 に書き込めません（書き込みの許されていない"
-                                                 "ファイルです）。"),
-                            {imageHost_});
+        if (write) cannotWrite(imageHost_);
         need = ImageFile::Lock::Shared; // a change that only reads a file it cannot write
     }
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    while (!file_->tryLock(need)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            if (!held_) file_.reset();
-            inUse(imageHost_);
-        }
-        std::this_thread::sleep_for(kLockStep);
-    }
-    held_ = need;
+    lock(need);
     try {
         refresh();
     } catch (...) {
-        if (!inChange) {
-            file_.reset();
-            held_.reset();
-        }
+        if (!uses_.scoped()) close();
         dropAll();
         throw;
     }
-    ++uses_;
+    ++depth_;
+}
+
+void ImageDrive::lock(ImageFile::Lock need) {
+    // One wait a change (or a command): what an earlier use of it waited is spent.
+    const std::chrono::nanoseconds allowed = uses_.scoped() ? uses_.waitLeft : ImageUses::kLockWait;
+    LockClock& clock = *uses_.clock;
+    const std::chrono::nanoseconds start = clock.now();
+    held_.reset(); // a conversion that fails holds nothing, nor one that throws
+    while (!file_->tryLock(need)) {
+        const std::chrono::nanoseconds waited = clock.now() - start;
+        if (waited >= allowed) {
+            if (uses_.scoped()) uses_.waitLeft = std::chrono::nanoseconds::zero();
+            close();
+            inUse(imageHost_);
+        }
+        clock.sleep(std::min<std::chrono::nanoseconds>(kLockStep, allowed - waited));
+    }
+    if (uses_.scoped()) uses_.waitLeft -= std::min(uses_.waitLeft, clock.now() - start);
+    held_ = need;
+}
+
+void ImageDrive::refuseBesideWriter() {
+    const std::optional<ImageFile::Writer> other = file_ ? file_->otherWriter() : std::nullopt;
+    if (!other) return;
+    throw FileError(ErrCode::PermissionDenied, imageHost_,
+                    TAVIREL_TEXT("core", "%1 は %2（プロセス %3）が書き込み用に開いています。"
+                                         "先に %2 を終了してください。"),
+                    {imageHost_, other->program, std::to_string(other->process)});
 }
 
 void ImageDrive::refresh() {
@@ -181,17 +215,19 @@ void ImageDrive::refresh() {
         where_ = probeImage(*file_, imageHost_);
         window_ = std::make_unique<fat::Window>(*file_, where_.offset, where_.length, imageHost_);
         fat_ = std::make_unique<fat::FatVolume>(*window_, imageHost_);
+        fat_->setWriterCheck([this] { refuseBesideWriter(); });
         ++volumeLoads_;
     } else {
         window_ = std::make_unique<fat::Window>(*file_, where_.offset, where_.length, imageHost_);
         fat_->attach(*window_);
     }
     seen_ = now;
+    identity_ = {now.device, now.file};
     racy_ = takenAt - now.modified < kRacyNanoseconds;
 }
 
 void ImageDrive::release() {
-    if (--uses_ > 0) return;
+    if (--depth_ > 0) return;
     if (!file_) return;
     // What this program wrote is what it holds: the image's new time is its own.
     if (held_ == ImageFile::Lock::Exclusive && fat_) {
@@ -202,8 +238,13 @@ void ImageDrive::release() {
             dropAll();
         }
     }
-    if (changeDepth_ > 0) return; // the change keeps the lock
-    if (fat_) fat_->forgetReads();
+    // A read outside a change is no part of the next change.
+    if (uses_.changeDepth == 0 && fat_) fat_->forgetReads();
+    if (uses_.scoped()) return; // the change or the hold keeps the file and its lock
+    close();
+}
+
+void ImageDrive::close() {
     window_.reset();
     if (fat_) fat_->detach();
     file_.reset();
@@ -211,12 +252,14 @@ void ImageDrive::release() {
 }
 
 void ImageDrive::endChange() {
-    if (uses_ > 0 || !file_) return;
     if (fat_) fat_->forgetReads();
-    window_.reset();
-    if (fat_) fat_->detach();
-    file_.reset();
-    held_.reset();
+    if (!uses_.scoped()) endScope();
+}
+
+void ImageDrive::endScope() {
+    if (depth_ > 0 || !file_) return;
+    if (fat_) fat_->forgetReads();
+    close();
 }
 
 const fat::DirEntry& ImageDrive::regularFile(fat::FatVolume& volume, const DosPath& path) {
@@ -320,7 +363,8 @@ void ImageDrive::patch(const DosPath& path, const Snapshot& snapshot, std::uint6
     }
 }
 
-void ImageDrive::replace(const DosPath& path, const std::string& data) {
+void ImageDrive::replace(const DosPath& path, const std::string& data,
+                         const std::optional<fat::DosTime>& written) {
     Hold hold(*this, true);
     fat::FatVolume& volume = hold.volume();
     if (path.components.empty()) throw FileError(ErrCode::PathFileAccess, path.text());
@@ -331,11 +375,16 @@ void ImageDrive::replace(const DosPath& path, const std::string& data) {
         old && (old->attributes & (Attr::ReadOnly | Attr::Hidden | Attr::System | Attr::Directory)))
         throw FileError(ErrCode::PathFileAccess, path.text());
     try {
-        volume.replace(path, data, fat::FatAttr::Archive, fat::dosTimeNow());
+        volume.replace(path, data, fat::FatAttr::Archive, fat::dosTimeNow(), written);
     } catch (...) {
         dropAll();
         throw;
     }
+}
+
+fat::DosTime ImageDrive::writeTime(const DosPath& path) {
+    Hold hold(*this, false);
+    return regularFile(hold.volume(), path).written;
 }
 
 void ImageDrive::kill(const DosPath& path) {

@@ -3,6 +3,7 @@
 #include "files/DosPath.h"
 #include "files/FileServices.h"
 #include "files/fat/FatVolume.h"
+#include "files/image/ImageDriveClock.h"
 #include "files/image/ImageHost.h"
 #include "files/image/ImageProbe.h"
 
@@ -19,18 +20,23 @@ namespace tavirel {
 // deleted.
 //
 // Every use of the image holds a lock on it: inside a change (the router's beginChange and
-// endChange) an exclusive one, taken at the first use and kept until the change ends; outside
-// a change a shared one for a read and an exclusive one for a write, for that one use. A lock
-// another program holds refuses the use (70: the disk is in use by another program).
+// endChange) an exclusive one, taken at the first use and kept until the change ends; inside a
+// command's hold of its images (DriveRouter::HeldImages) the lock of its first use, kept (and
+// made exclusive by a change) until the hold ends, so that a command opens and locks the image
+// once; outside both a shared one for a read and an exclusive one for a write, for that one
+// use. A lock another program holds is waited for, at most a second in all for a change or a
+// command, then refuses the use (70: the disk is in use by another program). Before a change
+// writes, and again before its switch, another process that has the image open for writing
+// refuses it too, naming that program.
 //
 // What was read (the folders, the FAT) is kept from one use to the next and dropped when the
 // image's size or modification time has changed, or when it was written so recently that its
 // time cannot tell a later write from this one.
 class ImageDrive {
 public:
-    // `changeDepth`: how deep the router is in changes (0: in none). The image is probed at
-    // once; one that cannot be used throws a FileError whose cause says why.
-    ImageDrive(std::string imageHost, ImageHost& host, const int& changeDepth);
+    // `uses`: what the router's image drives share (how deep it is in changes and holds). The
+    // image is probed at once; one that cannot be used throws a FileError whose cause says why.
+    ImageDrive(std::string imageHost, ImageHost& host, ImageUses& uses);
     ~ImageDrive();
     ImageDrive(const ImageDrive&) = delete;
     ImageDrive& operator=(const ImageDrive&) = delete;
@@ -40,6 +46,11 @@ public:
     // How often the volume was read afresh, and how many folders were read, so far.
     int volumeLoads() const { return volumeLoads_; }
     int folderReads() const;
+    // Which file the image is (device and file number, or volume and file ID on Windows): two
+    // drives are never the same image.
+    std::pair<std::uint64_t, std::uint64_t> identity() const { return identity_; }
+    // How many bytes of the FAT are held in memory now.
+    std::size_t fatBytesHeld() const;
 
     std::vector<std::string> dir(const DosPath& pattern);
     std::vector<FileHead> listHeads(const DosPath& dir, const std::string& pattern,
@@ -49,8 +60,11 @@ public:
     std::unique_ptr<BinaryFile> openForRead(const DosPath& path);
     std::unique_ptr<BinaryFile> openForWrite(const DosPath& path);
     // Replaces or creates the file whole (FatVolume::replace); the old file stays whole until
-    // the new one has taken its place.
-    void replace(const DosPath& path, const std::string& data);
+    // the new one has taken its place. `written`: the write time a copy keeps from its source.
+    void replace(const DosPath& path, const std::string& data,
+                 const std::optional<fat::DosTime>& written = std::nullopt);
+    // The file's last write time, for a copy to keep.
+    fat::DosTime writeTime(const DosPath& path);
     void kill(const DosPath& path);
     // Makes a folder, as a tool that fills an image needs (the program itself makes none).
     void makeFolder(const DosPath& path);
@@ -76,8 +90,11 @@ public:
         ImageDrive& drive_;
     };
 
-    // The outermost change ends: the lock taken in it is let go.
+    // The outermost change ends: what it read counts no more, and its lock is let go unless a
+    // hold keeps it.
     void endChange();
+    // The router's outermost change or hold has ended: the file is closed, its lock let go.
+    void endScope();
 
     // What a file read through openForRead stands on: it is read again only while it is the
     // same file.
@@ -92,7 +109,10 @@ public:
 
 private:
     void acquire(bool write);
+    void lock(ImageFile::Lock need);
     void release();
+    void close();
+    void refuseBesideWriter();
     void refresh();
     void dropAll();
     const fat::DirEntry& regularFile(fat::FatVolume& volume, const DosPath& path);
@@ -101,10 +121,10 @@ private:
 
     std::string imageHost_;
     ImageHost& host_;
-    const int& changeDepth_;
+    ImageUses& uses_;
     std::unique_ptr<ImageFile> file_;
     std::optional<ImageFile::Lock> held_;
-    int uses_ = 0;
+    int depth_ = 0; // uses open now
     ImageVolume where_;
     std::unique_ptr<fat::Window> window_;
     std::unique_ptr<fat::FatVolume> fat_;
@@ -112,6 +132,7 @@ private:
     bool racy_ = true;
     int volumeLoads_ = 0;
     int folderReadsBefore_ = 0; // by volumes dropped since
+    std::pair<std::uint64_t, std::uint64_t> identity_;
 };
 
 } // namespace tavirel

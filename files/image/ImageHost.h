@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tavirel {
@@ -19,17 +20,30 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// An image file open on the host, with the lock this program holds on it.
+// An image file open on the host, with the lock this program holds on it. It is open for
+// reading; it is open for writing only while an exclusive lock is held, so that a program of
+// ours that waits for the lock never counts as a writer.
 class ImageFile : public fat::Storage {
 public:
     enum class Lock { Shared, Exclusive };
-    // Whether the file was opened for writing.
+    // Whether the file may be written (its permissions, its file system).
     virtual bool writable() const = 0;
     // Takes `lock` on the whole file without waiting, so that both other programs of ours and
     // emulators see it (a shared lock becomes an exclusive one); false while another program
-    // holds a lock that conflicts. The lock goes with the object.
+    // holds a lock that conflicts, or (Windows) has the file open for writing. An exclusive
+    // lock opens the file for writing, so that others may only read it. A conversion that
+    // fails holds nothing. The lock goes with the object.
     virtual bool tryLock(Lock lock) = 0;
     virtual FileStamp stamp() = 0;
+
+    // Another process that has the file open for writing, where the host can tell (Linux: the
+    // open files of the processes the user may see; on Windows the share mode keeps such a
+    // program out), by its program's name and its process number.
+    struct Writer {
+        std::string program;
+        long process = 0;
+    };
+    virtual std::optional<Writer> otherWriter() { return std::nullopt; }
 };
 
 // What the drive router and the image drives need of the host beside its file services.
@@ -42,8 +56,8 @@ public:
     virtual Kind kindOf(const std::string& path, int& error) = 0;
     // The path with links resolved, or as given where that fails.
     virtual std::string canonical(const std::string& path) = 0;
-    // Opens the image file: for reading, or for reading and writing where `write` asks and the
-    // file allows it. Only a regular file is opened; nothing waits on a FIFO or a device.
+    // Opens the image file for reading; `write` asks whether it may be written later (under an
+    // exclusive lock). Only a regular file is opened; nothing waits on a FIFO or a device.
     virtual std::unique_ptr<ImageFile> open(const std::string& path, bool write) = 0;
     // The image file that the drive table names for `letter` (Linux: a drives/ entry that is a
     // link to a regular file), and which file it is; an empty path for none.

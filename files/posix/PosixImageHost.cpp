@@ -2,6 +2,7 @@
 
 #include "files/FileError.h"
 #include "files/Wording.h"
+#include "files/posix/PosixImageHost_writers.h"
 
 #include <array>
 #include <cerrno>
@@ -20,11 +21,18 @@ std::int64_t nanoseconds(const struct timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// The file is read through a descriptor opened for reading, which also carries flock; a
+// second one, opened for writing, comes with the exclusive lock and carries its OFD lock, and
+// goes with it, so that while this program waits for a lock no one sees it as a writer.
 class PosixImageFile final : public ImageFile {
 public:
     PosixImageFile(int fd, bool writable, std::string path, std::uint64_t size)
         : fd_(fd), writable_(writable), path_(std::move(path)), size_(size) {}
-    ~PosixImageFile() override { ::close(fd_); } // the locks go with the descriptor
+    ~PosixImageFile() override {
+        // The writer goes first: by the time the lock is let go, no one sees it open.
+        if (rw_ >= 0) ::close(rw_);
+        ::close(fd_); // the locks go with the descriptors
+    }
     PosixImageFile(const PosixImageFile&) = delete;
     PosixImageFile& operator=(const PosixImageFile&) = delete;
 
@@ -33,8 +41,9 @@ public:
     void read(std::uint64_t offset, void* out, std::size_t n) override {
         check(offset, n);
         auto* p = static_cast<char*>(out);
+        const int fd = rw_ >= 0 ? rw_ : fd_;
         for (std::size_t done = 0; done < n;) {
-            const ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+            const ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
             if (r < 0 && errno == EINTR) continue;
             if (r < 0) throwErrno(path_);
             if (r == 0) throw FileError(ErrCode::DeviceIO, path_); // shorter than it was
@@ -44,10 +53,10 @@ public:
 
     void write(std::uint64_t offset, const void* data, std::size_t n) override {
         check(offset, n);
-        if (!writable_) throw FileError(ErrCode::PermissionDenied, path_);
+        if (rw_ < 0) throw FileError(ErrCode::PermissionDenied, path_);
         const auto* p = static_cast<const char*>(data);
         for (std::size_t done = 0; done < n;) {
-            const ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+            const ssize_t r = ::pwrite(rw_, p + done, n - done, static_cast<off_t>(offset + done));
             if (r < 0 && errno == EINTR) continue;
             if (r < 0) throwErrno(path_);
             done += static_cast<std::size_t>(r);
@@ -55,28 +64,34 @@ public:
     }
 
     void flush() override {
-        if (writable_ && ::fdatasync(fd_) != 0) throwErrno(path_);
+        if (rw_ >= 0 && ::fdatasync(rw_) != 0) throwErrno(path_);
     }
 
     bool writable() const override { return writable_; }
 
     bool tryLock(Lock lock) override {
         const bool exclusive = lock == Lock::Exclusive;
-        struct flock range {};
-        range.l_type = exclusive ? F_WRLCK : F_RDLCK;
-        range.l_whence = SEEK_SET; // from 0 to the end, whatever the end will be
-        if (::fcntl(fd_, F_OFD_SETLK, &range) != 0) {
-            if (errno == EAGAIN || errno == EACCES) return false;
-            // A file system without these locks cannot show them to anyone: go on without.
+        // Our own read lock would stand in the way of the write lock on the other descriptor.
+        setOfd(fd_, F_UNLCK);
+        if (!exclusive && rw_ >= 0) {
+            ::close(rw_);
+            rw_ = -1;
         }
-        if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR) return true;
-            // Hold nothing while waiting, so that the other program can finish.
-            range.l_type = F_UNLCK;
-            ::fcntl(fd_, F_OFD_SETLK, &range);
+        if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 &&
+            (errno == EWOULDBLOCK || errno == EINTR))
+            return false;
+        // (A file system without flock cannot show it to anyone: the OFD lock alone stands.)
+        if (!exclusive) {
+            if (setOfd(fd_, F_RDLCK)) return true;
+            ::flock(fd_, LOCK_UN); // hold nothing while waiting, so the other can finish
             return false;
         }
-        return true;
+        if (rw_ < 0) openForWriting();
+        if (setOfd(rw_, F_WRLCK)) return true;
+        ::close(rw_);
+        rw_ = -1;
+        ::flock(fd_, LOCK_UN);
+        return false;
     }
 
     FileStamp stamp() override {
@@ -92,12 +107,53 @@ public:
         return s;
     }
 
+    std::optional<Writer> otherWriter() override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) throwErrno(path_);
+        return writerOf(st.st_dev, st.st_ino);
+    }
+
 private:
     void check(std::uint64_t offset, std::size_t n) const {
         if (offset > size_ || n > size_ - offset) throw FileError(ErrCode::DeviceIO, path_);
     }
 
+    // An OFD lock on the whole file, from 0 to whatever the end will be; false where another
+    // program holds one that conflicts. A file system without them cannot show them to
+    // anyone: it goes on without.
+    static bool setOfd(int fd, short type) {
+        struct flock range {};
+        range.l_type = type;
+        range.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
+        return errno != EAGAIN && errno != EACCES;
+    }
+
+    void openForWriting() {
+        const int rw = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (rw < 0) {
+            const int error = errno;
+            ::flock(fd_, LOCK_UN);
+            errno = error;
+            throwErrno(path_);
+        }
+        struct stat mine {
+        }, theirs{};
+        // The path must still name the file that was read.
+        if (::fstat(fd_, &mine) != 0 || ::fstat(rw, &theirs) != 0 || mine.st_dev != theirs.st_dev ||
+            mine.st_ino != theirs.st_ino) {
+            ::close(rw);
+            ::flock(fd_, LOCK_UN);
+            throw FileError(ErrCode::DeviceIO, path_,
+                            TAVIREL_TEXT("core", "%1 が読み書きの途中で他のプログラムに"
+                                                 "変えられました。"),
+                            {path_});
+        }
+        rw_ = rw;
+    }
+
     int fd_;
+    int rw_ = -1;
     bool writable_;
     std::string path_;
     std::uint64_t size_;
@@ -125,13 +181,7 @@ std::string PosixImageHost::canonical(const std::string& path) {
 
 std::unique_ptr<ImageFile> PosixImageHost::open(const std::string& path, bool write) {
     // O_NONBLOCK: a FIFO put where the image was opens at once, and is then refused.
-    constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    bool writable = write;
-    int fd = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | kFlags);
-    if (fd < 0 && write && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        writable = false;
-        fd = ::open(path.c_str(), O_RDONLY | kFlags);
-    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) throwErrno(path);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -141,6 +191,8 @@ std::unique_ptr<ImageFile> PosixImageHost::open(const std::string& path, bool wr
                                              "ありません。"),
                         {path});
     }
+    // Whether it may be written later, asked without opening it for writing now.
+    const bool writable = write && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
     return std::make_unique<PosixImageFile>(fd, writable, path,
                                             static_cast<std::uint64_t>(st.st_size));
 }

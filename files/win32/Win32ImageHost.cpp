@@ -57,11 +57,19 @@ std::int64_t nanoseconds(const FILETIME& t) {
     return (static_cast<std::int64_t>(ticks) - 116444736000000000LL) * 100;
 }
 
+// The file is read through a handle that shares reading and writing; a second handle, opened
+// for writing with a share mode that lets others only read, comes with the exclusive lock and
+// goes with it. Windows enforces that share mode against every program: while another one
+// has the image open for writing, the handle cannot be had; while it is held, no other program
+// can open the image for writing.
 class Win32ImageFile final : public ImageFile {
 public:
-    Win32ImageFile(HANDLE h, bool writable, std::string path, std::uint64_t size)
-        : h_(h), writable_(writable), path_(std::move(path)), size_(size) {}
-    ~Win32ImageFile() override { ::CloseHandle(h_); } // the lock goes with the handle
+    Win32ImageFile(HANDLE h, std::wstring name, bool writable, std::string path, std::uint64_t size)
+        : h_(h), name_(std::move(name)), writable_(writable), path_(std::move(path)), size_(size) {}
+    ~Win32ImageFile() override {
+        if (rw_ != INVALID_HANDLE_VALUE) ::CloseHandle(rw_); // the lock goes with the handle
+        ::CloseHandle(h_);
+    }
     Win32ImageFile(const Win32ImageFile&) = delete;
     Win32ImageFile& operator=(const Win32ImageFile&) = delete;
 
@@ -69,12 +77,14 @@ public:
 
     void read(std::uint64_t offset, void* out, std::size_t n) override {
         check(offset, n);
+        // A region locked through one handle cannot be read through another.
+        const HANDLE io = rw_ != INVALID_HANDLE_VALUE ? rw_ : h_;
         auto* p = static_cast<char*>(out);
         for (std::size_t done = 0; done < n;) {
             OVERLAPPED o = at(offset + done);
             DWORD got = 0;
             const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
-            if (!::ReadFile(h_, p + done, want, &got, &o)) fail(path_);
+            if (!::ReadFile(io, p + done, want, &got, &o)) fail(path_);
             if (got == 0) throw FileError(ErrCode::DeviceIO, path_);
             done += got;
         }
@@ -82,20 +92,20 @@ public:
 
     void write(std::uint64_t offset, const void* data, std::size_t n) override {
         check(offset, n);
-        if (!writable_) throw FileError(ErrCode::PermissionDenied, path_);
+        if (rw_ == INVALID_HANDLE_VALUE) throw FileError(ErrCode::PermissionDenied, path_);
         const auto* p = static_cast<const char*>(data);
         for (std::size_t done = 0; done < n;) {
             OVERLAPPED o = at(offset + done);
             DWORD put = 0;
             const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
-            if (!::WriteFile(h_, p + done, want, &put, &o)) fail(path_);
+            if (!::WriteFile(rw_, p + done, want, &put, &o)) fail(path_);
             if (put == 0) throw FileError(ErrCode::DeviceIO, path_);
             done += put;
         }
     }
 
     void flush() override {
-        if (writable_ && !::FlushFileBuffers(h_)) fail(path_);
+        if (rw_ != INVALID_HANDLE_VALUE && !::FlushFileBuffers(rw_)) fail(path_);
     }
 
     bool writable() const override { return writable_; }
@@ -104,12 +114,31 @@ public:
         const bool exclusive = lock == Lock::Exclusive;
         if (locked_ && exclusive == exclusive_) return true;
         // Windows does not turn a shared lock into an exclusive one: the one is let go first.
-        if (locked_) unlock();
-        OVERLAPPED o = at(0);
-        const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-        if (!::LockFileEx(h_, flags, 0, MAXDWORD, MAXDWORD, &o)) return false;
-        locked_ = true;
-        exclusive_ = exclusive;
+        unlock();
+        if (!exclusive) {
+            if (!lockWhole(h_, false)) return false;
+            exclusive_ = false;
+            return true;
+        }
+        rw_ = ::CreateFileW(name_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (rw_ == INVALID_HANDLE_VALUE) {
+            // Another program has it open for writing: it may be ours, about to finish.
+            if (::GetLastError() == ERROR_SHARING_VIOLATION) return false;
+            fail(path_);
+        }
+        if (!sameFile(h_, rw_)) {
+            closeWriter();
+            throw FileError(ErrCode::DeviceIO, path_,
+                            TAVIREL_TEXT("core", "%1 が読み書きの途中で他のプログラムに"
+                                                 "変えられました。"),
+                            {path_});
+        }
+        if (!lockWhole(rw_, true)) {
+            closeWriter();
+            return false;
+        }
+        exclusive_ = true;
         return true;
     }
 
@@ -129,13 +158,35 @@ private:
     void check(std::uint64_t offset, std::size_t n) const {
         if (offset > size_ || n > size_ - offset) throw FileError(ErrCode::DeviceIO, path_);
     }
-    void unlock() {
+    static bool sameFile(HANDLE a, HANDLE b) {
+        BY_HANDLE_FILE_INFORMATION x{}, y{};
+        return ::GetFileInformationByHandle(a, &x) && ::GetFileInformationByHandle(b, &y) &&
+               x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+               x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+    }
+    bool lockWhole(HANDLE h, bool exclusive) {
         OVERLAPPED o = at(0);
-        ::UnlockFileEx(h_, 0, MAXDWORD, MAXDWORD, &o);
-        locked_ = false;
+        const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+        locked_ = ::LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &o) != 0;
+        return locked_;
+    }
+    void unlock() {
+        if (locked_) {
+            OVERLAPPED o = at(0);
+            ::UnlockFileEx(exclusive_ ? rw_ : h_, 0, MAXDWORD, MAXDWORD, &o);
+            locked_ = false;
+        }
+        closeWriter();
+    }
+    void closeWriter() {
+        if (rw_ == INVALID_HANDLE_VALUE) return;
+        ::CloseHandle(rw_);
+        rw_ = INVALID_HANDLE_VALUE;
     }
 
     HANDLE h_;
+    HANDLE rw_ = INVALID_HANDLE_VALUE;
+    std::wstring name_;
     bool writable_;
     std::string path_;
     std::uint64_t size_;
@@ -171,16 +222,8 @@ std::string Win32ImageHost::canonical(const std::string& path) {
 
 std::unique_ptr<ImageFile> Win32ImageHost::open(const std::string& path, bool write) {
     const std::wstring name = wide(path);
-    bool writable = write;
-    const auto openAs = [&](DWORD access) {
-        return ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    };
-    HANDLE h = openAs(GENERIC_READ | (write ? GENERIC_WRITE : 0));
-    if (h == INVALID_HANDLE_VALUE && write && ::GetLastError() == ERROR_ACCESS_DENIED) {
-        writable = false;
-        h = openAs(GENERIC_READ);
-    }
+    const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) fail(path);
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info) ||
@@ -193,7 +236,8 @@ std::unique_ptr<ImageFile> Win32ImageHost::open(const std::string& path, bool wr
     }
     const std::uint64_t size =
         (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    return std::make_unique<Win32ImageFile>(h, writable, path, size);
+    const bool writable = write && !(info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+    return std::make_unique<Win32ImageFile>(h, name, writable, path, size);
 }
 
 void Win32ImageHost::mapFolder(char, const std::string& path) {

@@ -110,7 +110,9 @@ TEST(ImageCrashTest, AKillDuringAReplaceLeavesTheOldOrTheNewFileWhole) {
     EXPECT_GT(lost, 0) << "some kills fell inside a replace";
 }
 
-TEST(ImageCrashTest, TwoWritersForThirtySecondsLoseNothing) {
+// Two programs of ours taking turns at one image, each an apply at a time until each has made
+// its changes: neither loses the other's.
+TEST(ImageCrashTest, TwoWritersTakingTurnsLoseNothing) {
     TempSystem world;
     const fs::path src = world.drive('D');
     const fs::path image = images::mbrDisk(world.root() / "c.img", 16, 40);
@@ -121,7 +123,7 @@ TEST(ImageCrashTest, TwoWritersForThirtySecondsLoseNothing) {
         TempSystem::writeBytes(src / ("w" + std::to_string(w) + ".bmp"), mine[w]);
     TempSystem::writeBytes(src / "start.bmp", content(129078, 30));
     images::copyIn(image, at, src / "start.bmp", "/LOGO.SYS");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    constexpr int kChanges = 15;
     // Each writer does what an apply does, in one change: keep a copy of the start logo once,
     // then replace both logos of the Windows folder with its own.
     pid_t writers[2];
@@ -139,7 +141,7 @@ TEST(ImageCrashTest, TwoWritersForThirtySecondsLoseNothing) {
                     ++refused;
                 }
             }
-            while (std::chrono::steady_clock::now() < deadline) {
+            while (done < kChanges) {
                 // A user's changes come apart: without a pause the writer that just let go
                 // would take the lock again before the other one wakes.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -169,7 +171,7 @@ TEST(ImageCrashTest, TwoWritersForThirtySecondsLoseNothing) {
         int done = 0, refused = 0;
         std::ifstream(world.root() / ("done" + std::to_string(w))) >> done >> refused;
         std::printf("writer %d: %d changes, %d refused\n", w, done, refused);
-        EXPECT_GT(done, 10) << "writer " << w;
+        EXPECT_EQ(done, kChanges) << "writer " << w;
     }
     std::string report;
     EXPECT_TRUE(images::fsckClean(image, at, &report)) << report;

@@ -439,7 +439,9 @@ TEST_F(ImageDriveTest, DriveOptionMapsFoldersAndImagesForThisRun) {
     const fs::path other = world.root() / "other";
     TempSystem::writeText(other / "a.bmp", "a");
     files->mapDrive('E', other.string());
-    files->mapDrive('f', image.string());
+    const fs::path second = world.root() / "second.img"; // C: is this image's original
+    fs::copy_file(image, second);
+    files->mapDrive('f', second.string());
     EXPECT_EQ(files->Dir("E:\\*.bmp"), std::vector<std::string>{"a.bmp"});
     EXPECT_EQ(files->Dir("F:\\LOGOS\\*.bmp").size(), 2u);
     const auto drives = files->Drives();

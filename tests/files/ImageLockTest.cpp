@@ -4,13 +4,17 @@
 #include "files/DriveRouter.h"
 #include "files/FileError.h"
 #include "tests/support/DiskImages.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TempSystem.h"
+#include "tests/support/WatchedImages.h"
 
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
+#include "files/win32/Win32ImageHost.h"
 #include <windows.h>
 #else
+#include "files/posix/PosixImageHost.h"
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -89,16 +93,30 @@ std::vector<std::uint8_t> bytesOf(const std::string& s) {
     return {s.begin(), s.end()};
 }
 
+// The host's own image files, as the router makes them.
+std::unique_ptr<ImageHost> systemImageHost(TempSystem& world) {
+#ifdef _WIN32
+    return std::make_unique<Win32ImageHost>(world.files());
+#else
+    return std::make_unique<PosixImageHost>(world.files(), (world.program() / "drives").string());
+#endif
+}
+
+// Waits for another program's lock go by a clock of the test's: nothing waits out real time.
 class ImageLockTest : public ::testing::Test {
 protected:
     TempSystem world;
     char letter = world.freeLetter();
     fs::path image = images::floppy(world.root() / "win95.img");
-    DriveRouter files{world.files(), world.program().string()};
+    std::unique_ptr<ImageHost> real = systemImageHost(world);
+    WatchedImages watched{*real};
+    DriveRouter files{world.files(), watched};
+    FakeClock clock;
 
     void SetUp() override {
         TempSystem::writeText(world.root() / "old", "old");
         images::copyIn(image, 0, world.root() / "old", "/LOGO.SYS");
+        files.setLockClock(clock);
         files.mapDrive(letter, image.string());
     }
     std::string on(const std::string& rest) const { return dosPath(letter, rest); }
@@ -179,6 +197,73 @@ TEST_F(ImageLockTest, ALockAnotherProgramHoldsRefusesTheChangeWithItsReason) {
     // Once the other program is done, the same change goes through.
     files.WriteTextLines(on("LOGO.SYS"), {"mine"});
     EXPECT_EQ(images::readOut(image, 0, "/LOGO.SYS"), bytesOf("mine\r\n"));
+}
+
+// An apply of all three screens on an image another program has locked: one wait for the
+// whole change, then every step is refused at once.
+TEST_F(ImageLockTest, AWholeApplyOnALockedImageIsRefusedWithinASecondAndAHalf) {
+    TempSystem::writeText(world.root() / "logo", "logo");
+    images::makeDir(image, 0, "/WINDOWS");
+    images::copyIn(image, 0, world.root() / "logo", "/WINDOWS/LOGOW.SYS");
+    images::copyIn(image, 0, world.root() / "logo", "/WINDOWS/LOGOS.SYS");
+    const char source = world.freeLetter(static_cast<char>(letter + 1));
+    TempSystem::writeText(world.drive(source) / "new.bmp", "new");
+    const std::string picture = dosPath(source, "new.bmp");
+    const auto before = TempSystem::readBytes(image);
+    const ForeignLock other(image, ForeignLock::Exclusive);
+    ASSERT_TRUE(other.taken());
+    const auto start = clock.now();
+    std::vector<int> codes;
+    const auto step = [&](const std::function<void()>& f) {
+        try {
+            f();
+            codes.push_back(0);
+        } catch (const FileError& e) {
+            codes.push_back(e.code());
+        }
+    };
+    {
+        // What an apply does: the start logo's copy, then each screen's copy and logo.
+        ChangeScope change(files);
+        step([&] { files.FileCopy(on("LOGO.SYS"), on("logo.bmp"), CopyMode::NoReplace); });
+        for (const char* logo : {"LOGO.SYS", "WINDOWS\\LOGOW.SYS", "WINDOWS\\LOGOS.SYS"})
+            step([&] { files.FileCopy(picture, on(logo)); });
+        step([&] { files.WriteTextLines(on("WINDOWS\\TAVIREL.TXT"), {"notes"}); });
+    }
+    const auto took = clock.now() - start;
+    std::printf("the whole apply refused after %lld ms on the test's clock\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    EXPECT_EQ(codes, std::vector<int>(5, ErrCode::PermissionDenied));
+    EXPECT_LE(took, std::chrono::milliseconds(1500));
+    EXPECT_GE(took, std::chrono::milliseconds(1000)) << "it waited for the other program once";
+    EXPECT_TRUE(TempSystem::readBytes(image) == before) << "nothing written";
+    // The next change waits anew.
+    const auto again = clock.now();
+    EXPECT_THROW(files.WriteTextLines(on("LOGO.SYS"), {"x"}), FileError);
+    EXPECT_GE(clock.now() - again, std::chrono::milliseconds(1000));
+}
+
+// A command holds its images: each is opened and locked once, whatever it reads and changes.
+TEST_F(ImageLockTest, ACommandOpensAndLocksTheImageOnce) {
+    const int opened = watched.opens;
+    {
+        const DriveRouter::HeldImages held(files);
+        for (int i = 0; i < 50; ++i)
+            EXPECT_EQ(files.ReadTextLines(on("LOGO.SYS")), std::vector<std::string>{"old"});
+        EXPECT_FALSE(ForeignLock::free(image)) << "held between the uses";
+        EXPECT_TRUE(ForeignLock(image, ForeignLock::Shared).taken()) << "for reading, others read";
+        {
+            ChangeScope change(files);
+            files.WriteTextLines(on("LOGO.SYS"), {"new"});
+        }
+        EXPECT_FALSE(ForeignLock(image, ForeignLock::Shared).taken()) << "written: kept for it";
+        EXPECT_EQ(files.ReadTextLines(on("LOGO.SYS")), std::vector<std::string>{"new"});
+    }
+    EXPECT_EQ(watched.opens - opened, 1);
+    EXPECT_TRUE(ForeignLock::free(image)) << "let go when the command ends";
+    EXPECT_EQ(images::readOut(image, 0, "/LOGO.SYS"), bytesOf("new\r\n"));
+    EXPECT_TRUE(images::fsckClean(image, 0));
 }
 
 TEST_F(ImageLockTest, WhatAChangeReadsStaysValidForIt) {

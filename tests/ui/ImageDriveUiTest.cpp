@@ -1,5 +1,6 @@
 #include "files/DriveRouter.h"
 #include "tests/support/DiskImages.h"
+#include "tests/support/FakeClock.h"
 #include "tests/ui/UiFixture.h"
 
 #include <QComboBox>
@@ -166,8 +167,9 @@ TEST_F(ImageDriveUiTest, TheDriveListShowsTheLabelOfEachImagesVolume) {
     EXPECT_EQ(drives->itemData(c, Qt::ToolTipRole).toString().toStdString(), labelled.string());
 }
 
-// Apply on an image another program holds: the window says why, not just the error's number,
-// and nothing is written.
+// Apply of all three screens on an image another program holds: the window shows a busy
+// cursor while the change waits (one wait, on the test's clock), then says why, not just the
+// error's number, with the cursor back; nothing is written.
 TEST_F(ImageDriveUiTest, ALockRefusalSaysThatAnotherProgramHoldsTheDisk) {
     TempSystem world;
     const fs::path tree = world.root() / "tree";
@@ -177,6 +179,8 @@ TEST_F(ImageDriveUiTest, ALockRefusalSaysThatAnotherProgramHoldsTheDisk) {
     fs::create_symlink(image, world.program() / "drives" / "c");
     settings(world);
     DriveRouter router(world.files(), world.program().string());
+    FakeClock clock;
+    router.setLockClock(clock);
     Session program(router, decodedWidth(router));
     ScriptedDialogs dialogs;
     frmMAIN window(program, dialogs);
@@ -187,13 +191,19 @@ TEST_F(ImageDriveUiTest, ALockRefusalSaysThatAnotherProgramHoldsTheDisk) {
     const auto items = list->findItems("still.bmp", Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
     list->setCurrentItem(items.front());
-    QTest::mouseClick(window.findChild<QPushButton*>("cmdSET_1"), Qt::LeftButton);
+    for (const char* slot : {"cmdSET_0", "cmdSET_1", "cmdSET_2"})
+        QTest::mouseClick(window.findChild<QPushButton*>(slot), Qt::LeftButton);
     const auto before = TempSystem::readBytes(image);
     const int fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     dialogs.shown.clear();
+    std::vector<Qt::CursorShape> waiting, shown;
+    clock.onSleep = [&] { waiting.push_back(window.cursor().shape()); };
+    dialogs.onMessage = [&] { shown.push_back(window.cursor().shape()); };
+    const auto start = clock.now();
     QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    const auto took = clock.now() - start;
     ::close(fd);
     std::string said;
     for (const std::string& text : dialogs.shown) said += text + "\n";
@@ -203,6 +213,14 @@ TEST_F(ImageDriveUiTest, ALockRefusalSaysThatAnotherProgramHoldsTheDisk) {
               std::string::npos)
         << said;
     EXPECT_TRUE(TempSystem::readBytes(image) == before) << "nothing written";
+    EXPECT_LE(took, std::chrono::milliseconds(1500));
+    ASSERT_FALSE(waiting.empty()) << "the apply waited";
+    EXPECT_EQ(std::count(waiting.begin(), waiting.end(), Qt::WaitCursor),
+              static_cast<long>(waiting.size()))
+        << "busy from the first moment of the wait";
+    ASSERT_EQ(shown.size(), 1u) << said;
+    EXPECT_NE(shown.front(), Qt::WaitCursor) << "the message comes after the wait";
+    EXPECT_NE(window.cursor().shape(), Qt::WaitCursor);
 }
 
 } // namespace

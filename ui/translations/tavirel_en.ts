@@ -221,6 +221,18 @@ To show the logos, change that line to &quot;Logo=1&quot;.</translation>
         <translation>%1 is in use by another program (close the emulator first)</translation>
     </message>
     <message>
+        <source>%1 は %2（プロセス %3）が書き込み用に開いています。先に %2 を終了してください。</source>
+        <translation>%2 (process %3) has %1 open for writing: close it first</translation>
+    </message>
+    <message>
+        <source>%1 はこの変更の途中で他のプログラムに書き換えられたので、変更をやめました（他のプログラムが書いたものはそのままです）。先にエミュレーターを終了してください。</source>
+        <translation>%1 was written by another program during the change, so the change was stopped (what the other program wrote is kept); close the emulator first</translation>
+    </message>
+    <message>
+        <source>%1 はドライブ %2: と同じディスクイメージです。1 つのイメージを 2 つのドライブにはできません。</source>
+        <translation>%1 is the same disk image as drive %2: (one image can be one drive only)</translation>
+    </message>
+    <message>
         <source>%1 に書き込めません（書き込みの許されていないファイルです）。</source>
         <translation>%1 cannot be written (the file does not allow writing)</translation>
     </message>
