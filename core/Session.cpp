@@ -27,6 +27,7 @@ bool Session::hasInstallation() const {
 }
 
 void Session::open(SessionPort* face, char target) {
+    face_ = face;
     ignoringFailure([&] { fs_.MakeCurrent(fs_.ProgramDirectory()); });
     const bool fromSettings = LoadData(fs_, m_, assignments_);
     rememberedWindows_ = m_.WindowsDirectory;
@@ -248,12 +249,14 @@ void Session::saveFiles(const std::vector<NewFile>& files) {
 }
 
 Change::Change(Session& session) : session_(session) {
+    if (session_.changeDepth_++ == 0 && session_.face_) session_.face_->showBusy(true);
     session_.fs_.beginChange();
     session_.takePendingStartLogoCopy();
 }
 
 Change::~Change() {
     session_.fs_.endChange();
+    if (--session_.changeDepth_ == 0 && session_.face_) session_.face_->showBusy(false);
 }
 
 } // namespace tavirel

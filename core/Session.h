@@ -117,6 +117,8 @@ private:
     FileServices& fs_;
     PictureWidth decodedWidth_;
     DiskMapper mapDisk_;
+    SessionPort* face_ = nullptr; // the face it was opened under, told of its changes
+    int changeDepth_ = 0;
     bool diskChosenNow_ = false;
     Module1 m_;
     Installation installation_;

@@ -22,6 +22,9 @@ public:
     virtual char askForWindowsDisk(std::string& /*remembered*/) { return 0; }
     // A modal message with one OK button; returns when it is dismissed.
     virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
+    // A change runs: it may wait for another program to let go of a disk image, which shows
+    // at once (the window's busy pointer), and ends with the change.
+    virtual void showBusy(bool /*busy*/) {}
 };
 
 } // namespace tavirel

@@ -122,12 +122,7 @@ void frmMAIN::run(UserAction action, std::function<void()> handler) {
         break;
     }
     ++running_;
-    // A change may wait for another program to let go of a disk image: that shows at once.
-    const bool change =
-        action == UserAction::Apply || action == UserAction::Set || action == UserAction::Restore;
-    if (change) setCursor(Qt::WaitCursor);
     guarded(handler);
-    if (change) unsetCursor();
     --running_;
     if (running_ == 0) runAfterBuild();
 }

@@ -72,6 +72,7 @@ public:
     std::string translate(const char* japanese) const override;
     char askForWindowsDisk(std::string& remembered) override;
     void ShowMessage(const std::string& text, const std::string& title) override;
+    void showBusy(bool busy) override;
     void CloseWindow() override;
     void EndProgram() override;
 

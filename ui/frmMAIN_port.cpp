@@ -42,6 +42,15 @@ char frmMAIN::askForWindowsDisk(std::string& remembered) {
     return diskQuestion_.ask(remembered, !choosingAnotherDisk_);
 }
 
+// Every change the user asks for shows the busy pointer at once: it may wait for another
+// program to let go of a disk image.
+void frmMAIN::showBusy(bool busy) {
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
 void frmMAIN::ShowMessage(const std::string& text, const std::string& title) {
     unsetCursor(); // a change's wait is over once it has something to say
     dialogs_.showMessage(text, title);

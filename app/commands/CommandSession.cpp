@@ -36,8 +36,8 @@ CommandSession::CommandSession(DriveRouter& files, const CommandArguments& args)
     // The disk chosen in the window is made a drive again, as the window does.
     setDiskMapper(
         [&files](char letter, const std::string& hostPath) { files.mapDrive(letter, hostPath); });
-    CommandLinePort port(args.name());
-    open(&port, args.target());
+    port_ = std::make_unique<CommandLinePort>(args.name());
+    open(port_.get(), args.target());
 }
 
 int CommandSession::needInstallation(bool required) const {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/Session.h"
+#include "core/SessionPort.h"
+
+#include <memory>
 
 namespace tavirel {
 
@@ -24,6 +27,7 @@ public:
 
 private:
     const CommandArguments& args_;
+    std::unique_ptr<SessionPort> port_; // what the session tells, on stderr
 };
 
 } // namespace tavirel
