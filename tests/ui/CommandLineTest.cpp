@@ -130,6 +130,38 @@ TEST(CommandLineTest, PicturesInsteadOfACommandGoToTheWindow) {
     EXPECT_TRUE(opened.command.isEmpty());
     EXPECT_EQ(opened.pictures, (QStringList{photoPath, otherPath}));
 
+    // Options stand anywhere among the pictures; after a command's name they are its own.
+    const fs::path disk = world.root() / "disk";
+    TempSystem::writeText(disk / "LOGO.SYS", "start");
+    const QString e = "E=" + QString::fromStdString(disk.string());
+    const QStringList orders[] = {
+        {"--drive", e, photoPath, relative},
+        {photoPath, "--drive", e, relative},
+        {photoPath, relative, "--drive", e},
+        {photoPath, "--lang", "en", "--drive=" + e, relative},
+        {"--lang=en", photoPath, "--drive", e, "--", relative},
+    };
+    for (const QStringList& order : orders) {
+        SCOPED_TRACE(order.join(' ').toStdString());
+        DriveRouter run(world.files(), world.program().string());
+        const CommandLineOutcome outcome = handleCommandLine(QStringList{"tavirel"} + order, run);
+        EXPECT_TRUE(outcome.start) << outcome.err;
+        EXPECT_TRUE(outcome.command.isEmpty());
+        EXPECT_EQ(outcome.pictures, (QStringList{photoPath, otherPath}));
+        EXPECT_EQ(run.ReadTextLines("E:\\LOGO.SYS"), std::vector<std::string>{"start"});
+    }
+    const CommandLineOutcome help =
+        handleCommandLine(QStringList{"tavirel", photoPath, "--help"}, files);
+    EXPECT_FALSE(help.start);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--drive <LETTER=PATH>"), std::string::npos) << help.out;
+    DriveRouter forCommand(world.files(), world.program().string());
+    const CommandLineOutcome command =
+        handleCommandLine(QStringList{"tavirel", "info", photoPath, "--drive", e}, forCommand);
+    EXPECT_TRUE(command.start) << command.err;
+    EXPECT_EQ(command.command, (QStringList{"info", photoPath, "--drive", e}));
+    EXPECT_TRUE(command.pictures.isEmpty());
+
     struct Case {
         QStringList args;
         const char* err;
@@ -139,6 +171,11 @@ TEST(CommandLineTest, PicturesInsteadOfACommandGoToTheWindow) {
          "unexpected argument nosuch.png: not a command or an existing file"},
         {{QString::fromStdString(world.root().string())}, "not a command or an existing file"},
         {{"--target", "C:", photoPath}, "--target is for the commands"},
+        {{photoPath, "--target", "C:"}, "--target is for the commands"},
+        {{photoPath, "--drive", "EE=/tmp"}, "expected a drive letter"},
+        {{photoPath, "--no-such-option"}, "Unknown option"},
+        {{photoPath, "info"}, "unexpected argument info: not a command or an existing file"},
+        {{"nosuch.png", "--help"}, "unexpected argument nosuch.png"},
     };
     for (const Case& c : refused) {
         const CommandLineOutcome outcome =
