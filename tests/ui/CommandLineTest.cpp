@@ -79,6 +79,13 @@ TEST(CommandLineTest, TheProgramStopsWithAMessageForWhatItCannotUse) {
         const auto lines = std::count(r.err.begin(), r.err.end(), '\n');
         EXPECT_EQ(lines, c.code == 0 ? 0 : 1) << shown << "\n" << r.err;
     }
+    // A file that cannot be a drive is named once, by the option, then the reason.
+    for (const std::string& path : {qcow.string(), missing}) {
+        const ProgramRun r = runProgram({"--drive", "D=" + QString::fromStdString(path)});
+        const std::string named = "tavirel: --drive D=" + path + ": ";
+        EXPECT_EQ(r.err.substr(0, named.size()), named) << r.err;
+        EXPECT_EQ(r.err.find(path, named.size()), std::string::npos) << r.err;
+    }
 }
 
 // Without a display the window cannot open: one line says so, and the status is a failure the

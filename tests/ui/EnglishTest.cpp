@@ -1,5 +1,6 @@
 // The window in English, on the real widgets: every text translated, nothing clipped, the
 // layout where the Japanese window has it.
+#include "files/DriveRouter.h"
 #include "tests/support/TestPictures.h"
 #include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFixture.h"
@@ -388,6 +389,25 @@ TEST_F(EnglishTest, TheWindows95DiskQuestionSpeaksEnglishAndFits) {
     offer.folders = offer.images = true;
     EXPECT_EQ(real.chooseWindowsDisk(offer).drive, 0);
     EXPECT_TRUE(ran);
+}
+
+// A file given as the Windows 95 disk that is no disk image is named once, with the reason,
+// in English alone.
+TEST_F(EnglishTest, AFileThatIsNoDiskIsNamedOnceWithTheReason) {
+    fs::remove(msdosSys);
+    world.writeText(c / "WINDOWS" / "explorer.exe", "MZ"); // another Windows's folder
+    const fs::path zip =
+        TempSystem::writeText(world.root() / "logos.zip", "PK\x03\x04" + std::string(2000, '\0'));
+    DriveRouter router(world.files(), world.program().string());
+    dialogs.windowsDisks = {zip.string()};
+    start(router, [&](char letter, const std::string& path) { router.mapDrive(letter, path); });
+    EXPECT_EQ(dialogs.diskQuestions, 2);
+    EXPECT_EQ(dialogs.shown,
+              std::vector<std::string>{"Tavirel|" + zip.string() +
+                                       " cannot be used as a disk: no FAT file system or "
+                                       "partition table was found; a drive image must be a raw, "
+                                       "fixed VHD or fixed VDI image with a FAT file system (code "
+                                       "71)"});
 }
 
 TEST_F(EnglishTest, TheReadOnlyQuestionAndAnErrorSpeakEnglish) {

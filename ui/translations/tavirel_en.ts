@@ -458,8 +458,11 @@ Make the disk a drive, then start again.</translation>
     <message>
         <source>%1 はディスクとして使えません。
 %2（ErrCode=%3)</source>
-        <translation>%1 cannot be used as a disk.
-%2 (code %3)</translation>
+        <translation>%1 cannot be used as a disk: %2 (code %3)</translation>
+    </message>
+    <message>
+        <source>%1 はディスクとして使えません。（ErrCode=%2)</source>
+        <translation>%1 cannot be used as a disk (code %2).</translation>
     </message>
     <message>
         <source>%1 には Windows 95 が見つかりません。
