@@ -19,6 +19,14 @@
         <source>起動時の画面のロゴがありません。</source>
         <translation>The start screen has no logo.</translation>
     </message>
+    <message>
+        <source>Windows 95 の標準のロゴ</source>
+        <translation>Windows 95&apos;s own logo</translation>
+    </message>
+    <message>
+        <source>（Tavirel が描いた代わりの絵）</source>
+        <translation>(a stand-in drawn by Tavirel)</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>
