@@ -97,11 +97,17 @@ CommandLineOutcome handleCommandLine(const QStringList& arguments, DriveRouter& 
     if (!parser.parse(arguments)) return usage(parser.errorText());
     if (parser.isSet(help) || parser.isSet("help-all")) return stop(0, parser.helpText(), false);
     if (parser.isSet(version)) return stop(0, "tavirel " TAVIREL_VERSION "\n", false);
-    const QStringList positionals = parser.positionalArguments();
+    QStringList positionals = parser.positionalArguments();
     const bool isCommand =
         !positionals.isEmpty() && isCommandName(positionals.front().toStdString());
     // What is not a command is pictures for the window (a file manager's "Open with"): each
-    // must be a file there is.
+    // must be a file there is. Options may stand anywhere among them ("tavirel PICTURE
+    // --drive E=..."), so the arguments are read again with options after pictures.
+    if (!isCommand && !positionals.isEmpty()) {
+        parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+        if (!parser.parse(arguments)) return usage(parser.errorText());
+        positionals = parser.positionalArguments();
+    }
     if (!isCommand) {
         for (const QString& argument : positionals) {
             const QFileInfo file(argument);
@@ -110,6 +116,10 @@ CommandLineOutcome handleCommandLine(const QStringList& arguments, DriveRouter& 
                              ": not a command or an existing file");
             outcome.pictures << file.absoluteFilePath();
         }
+        // Help asked for among pictures, once they are known to be pictures.
+        if (parser.isSet(help) || parser.isSet("help-all"))
+            return stop(0, parser.helpText(), false);
+        if (parser.isSet(version)) return stop(0, "tavirel " TAVIREL_VERSION "\n", false);
     }
     for (const QString& value : parser.values(lang))
         if (!isLanguageName(value)) return usage("--lang " + value + ": expected ja or en");

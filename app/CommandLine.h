@@ -31,7 +31,8 @@ QStringList programArguments(int argc, char* argv[]);
 // opens. Bad usage is one line on stderr and status 2. A first argument that names a
 // subcommand (app/commands/Commands.h) ends the parsing: it and what follows go to the
 // subcommand, whose own parser takes --drive and --target there too; a --target before it is
-// handed on to it. The window takes no --target.
+// handed on to it. The window takes no --target. Among pictures for the window, options may
+// stand anywhere.
 CommandLineOutcome handleCommandLine(const QStringList& arguments, DriveRouter& files);
 // The same for argv, as the C library gives it.
 CommandLineOutcome handleCommandLine(int argc, char* argv[], DriveRouter& files);

@@ -55,7 +55,7 @@ std::uint32_t bandColour(const ConvertOptions& options, int j) {
 }
 
 std::vector<std::uint8_t> quantiseLogo(const RgbaImage& fitted, const ConvertOptions& options,
-                                       int threads) {
+                                       int threads, int speed) {
     checkConvertOptions(options);
 #ifdef _OPENMP
     // The count belongs to the calling thread: a converter's worker thread sets its own.
@@ -74,7 +74,7 @@ std::vector<std::uint8_t> quantiseLogo(const RgbaImage& fitted, const ConvertOpt
     if (!attr) throw std::bad_alloc();
     liq_set_max_colors(attr.get(), pictureColours);
     liq_set_quality(attr.get(), 0, 100);
-    liq_set_speed(attr.get(), 1); // the slowest and best: a logo is small
+    liq_set_speed(attr.get(), std::clamp(speed, 1, 10));
     Liq<liq_image> image(
         liq_image_create_rgba(attr.get(), fitted.pixels.data(), fitted.width, fitted.height, 0));
     if (!image) throw ConvertError("the quantiser refused the picture");

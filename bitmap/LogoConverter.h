@@ -63,11 +63,19 @@ RgbaImage fitToLogo(const RgbaImage& source, const ConvertOptions& options);
 // threads spinning while they wait for each other.
 inline constexpr int kQuantiserThreads = 1;
 
+// libimagequant's speed, 1 (the slowest) to 10. `bench-convert speeds` measured on three
+// pictures: from 1 to 5 the time falls by nearly half (by more on the finely detailed one) for
+// at most 0.2 dB; 6 loses a whole dB more, and with it the lead over ImageMagick's
+// `-colors 256` on the detailed picture. At 5 the converter, file to file, takes no more time
+// than ImageMagick over the three.
+inline constexpr int kQuantiserSpeed = 5;
 // A fitted picture (fitToLogo's result) turned into the bytes of a logo bitmap: bottom-up,
 // uncompressed, 8 bits with 256 colours or 4 bits with 16, biClrImportant = palette size - band
-// when a band is kept and 0 otherwise. `threads` is the quantiser's thread count for this call.
+// when a band is kept and 0 otherwise. `threads` is the quantiser's thread count for this call,
+// `speed` its speed (for the benchmark that chose kQuantiserSpeed).
 std::vector<std::uint8_t> quantiseLogo(const RgbaImage& fitted, const ConvertOptions& options,
-                                       int threads = kQuantiserThreads);
+                                       int threads = kQuantiserThreads,
+                                       int speed = kQuantiserSpeed);
 
 // Both steps: any picture into the bytes of a logo bitmap.
 std::vector<std::uint8_t> convertToLogo(const RgbaImage& source, const ConvertOptions& options);

@@ -5,8 +5,10 @@
 namespace tavirel {
 
 std::uint8_t displayedLevel(ScreenHardware hardware, std::uint8_t value) {
+    // 15 * 17 is 255: the 4-bit levels fall on 8-bit ones. The 6-bit ones lie between two and
+    // show as the nearer (no 6-bit level lies half-way).
     if (hardware == ScreenHardware::Pc98) return static_cast<std::uint8_t>((value >> 4) * 17);
-    return static_cast<std::uint8_t>((value >> 2) * 255 / 63);
+    return static_cast<std::uint8_t>(((value >> 2) * 255 + 31) / 63);
 }
 
 std::uint32_t displayedColour(ScreenHardware hardware, std::uint32_t entry) {

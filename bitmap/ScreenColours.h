@@ -7,8 +7,9 @@
 
 namespace tavirel {
 
-// What the colour hardware makes of one channel value of the colour table: VGA keeps its top
-// 6 bits, (v >> 2) * 255 / 63; the PC-98 its top 4 bits, (v >> 4) * 17.
+// What the colour hardware makes of one channel value of the colour table, as an 8-bit level:
+// VGA keeps its top 6 bits and shows the nearest level, round((v >> 2) * 255 / 63); the PC-98
+// its top 4 bits, (v >> 4) * 17.
 std::uint8_t displayedLevel(ScreenHardware hardware, std::uint8_t value);
 
 // The colour the screen shows for a colour table entry (blue, green, red, 0 as the file

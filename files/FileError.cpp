@@ -47,6 +47,16 @@ std::string FileError::causeText() const {
     return filled(cause_, causeArgs());
 }
 
+std::string
+FileError::causeAfterPath(const std::function<std::string(const char*)>& translate) const {
+    if (!cause_) return {};
+    std::string pattern = translate(cause_);
+    const std::vector<std::string>& args = causeArgs();
+    if (!args.empty() && args.front() == path_ && pattern.compare(0, 4, "%1: ") == 0)
+        pattern.erase(0, 4);
+    return filled(pattern.c_str(), args);
+}
+
 namespace {
 using ErrnoCode = ErrorRow<int>;
 

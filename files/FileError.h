@@ -47,6 +47,10 @@ public:
     std::string causeText(const std::function<std::string(const char*)>& translate) const;
     // The cause as written, filled in; empty when there is none.
     std::string causeText() const;
+    // The cause in the language `translate` gives, without the file it begins with ("%1: ..."
+    // where %1 is the error's path), for a message that names the file itself; the whole
+    // cause where it begins otherwise.
+    std::string causeAfterPath(const std::function<std::string(const char*)>& translate) const;
 
 private:
     int code_;

@@ -3,6 +3,7 @@
 #include "bitmap/ScreenColours.h"
 #include "bitmap/ScreenShape.h"
 #include "files/FileError.h"
+#include "ui/StandInLogo.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -70,8 +71,14 @@ BootRenderer::BootRenderer(BootLogos logos, Language language)
 }
 
 BootCast BootRenderer::cast() const {
-    return {logos_[0].has_value(), logos_[0] && logos_[0]->cycles(), logos_[1].has_value(),
+    return {true, logos_[0] ? logos_[0]->cycles() : true, logos_[1].has_value(),
             logos_[2].has_value()};
+}
+
+const LogoPicture& BootRenderer::startLogo() const {
+    if (logos_[0]) return *logos_[0];
+    if (!standIn_) standIn_ = standInStartLogo(language_);
+    return *standIn_;
 }
 
 void BootRenderer::setNote(const QString& note) {
@@ -146,8 +153,8 @@ BootRenderer::Source BootRenderer::textScreen(const QString& text, bool centred)
 }
 
 const LogoPicture* BootRenderer::logoOf(BootScreen screen) const {
+    if (screen == BootScreen::StartLogo) return &startLogo();
     const std::optional<LogoPicture>* logo = nullptr;
-    if (screen == BootScreen::StartLogo) logo = &logos_[0];
     if (screen == BootScreen::Wait) logo = &logos_[1];
     if (screen == BootScreen::PowerOff) logo = &logos_[2];
     return logo && *logo ? &**logo : nullptr;

@@ -19,7 +19,8 @@ class QPainter;
 namespace tavirel {
 
 // The logos of the three screens by slot (0 start, 1 wait, 2 power-off); a screen without a
-// logo is empty.
+// logo is empty. Without a start logo the machine shows the one Windows 95 carries itself,
+// and the start screen a stand-in for it (ui/StandInLogo.h).
 using BootLogos = std::array<std::optional<LogoPicture>, kSlotCount>;
 
 // The pictures of the boot screens as an output of a given size shows them: each screen is an
@@ -32,8 +33,13 @@ public:
     BootRenderer(BootLogos logos, Language language);
 
     const BootLogos& logos() const { return logos_; }
-    // Which logos the sequence has, for its timeline.
+    // Which logos the sequence has, for its timeline: a start logo always, the stand-in for
+    // Windows' own where there is none.
     BootCast cast() const;
+    // Whether the start screen shows the stand-in for Windows' own logo.
+    bool showsStandIn() const { return !logos_[0]; }
+    // The logo the start screen shows: the start logo, else the stand-in.
+    const LogoPicture& startLogo() const;
     // A line of ours at the foot of the text screen, apart from what the machine shows.
     void setNote(const QString& note);
     void setOutputSize(QSize size);
@@ -77,6 +83,7 @@ private:
     const QRegion& cycles(BootScreen screen);
 
     BootLogos logos_;
+    mutable std::optional<LogoPicture> standIn_; // drawn when first shown
     Language language_;
     ScreenHardware machine_ = ScreenHardware::Vga; // of the logos, for the text screen's size
     QString note_;

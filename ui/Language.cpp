@@ -1,7 +1,13 @@
 #include "ui/Language.h"
 
+#include "ui/Program.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QStringList>
 #include <QTranslator>
 #include <cstdlib>
 #include <string_view>
@@ -65,6 +71,40 @@ Language windowLanguage() {
                : Language::English;
 }
 
+QFont englishFont() {
+    // Decided once, family by family, as the Japanese one is: listing every family reads them
+    // all. The sizes are those at which the English captions fit the form.
+    static const QFont font = [] {
+        struct Face {
+            const char* family;
+            int pixels;
+        };
+        // clang-format off
+        const Face faces[] = {
+            {"Arial",           12},  // Windows
+            {"Liberation Sans", 12},  // Arial's measures, on Linux
+            {"Tahoma",          12},  // Wine's own
+            {"DejaVu Sans",     11},  // wider: a size smaller
+        };
+        // clang-format on
+        const Face* chosen = &faces[0];
+        for (const Face& face : faces)
+            if (!QFontDatabase::styles(QString::fromLatin1(face.family)).isEmpty()) {
+                chosen = &face;
+                break;
+            }
+        QFont english;
+        english.setFamilies({QString::fromLatin1(chosen->family), japaneseFontFamily()});
+        english.setPixelSize(chosen->pixels);
+        return english;
+    }();
+    return font;
+}
+
+void useEnglishFont() {
+    QApplication::setFont(englishFont());
+}
+
 void useLanguage(Language language) {
     for (const auto load : {loadTranslation, loadQtTranslation}) {
         auto* translator = new QTranslator(QCoreApplication::instance());
@@ -73,6 +113,7 @@ void useLanguage(Language language) {
         else
             delete translator;
     }
+    if (language == Language::English) useEnglishFont();
 }
 
 } // namespace tavirel

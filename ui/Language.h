@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+class QFont;
 class QTranslator;
 
 namespace tavirel {
@@ -33,8 +34,16 @@ bool loadQtTranslation(QTranslator& translator, Language language);
 // The language the window speaks now: English while its translation is installed.
 Language windowLanguage();
 
-// Installs the translations for the whole program, ours and Qt's; call it once the
-// application exists and before the window is made.
+// The window's font for English text: a family whose 0x5C is the backslash of "C:\" (a
+// Japanese font draws it as ¥, as a Japanese Windows shows its paths), Arial where the system
+// has it, else the first installed of Liberation Sans, Tahoma (Wine's) and DejaVu Sans, at a
+// size at which the captions fit; then the Japanese family, for the Japanese names of files
+// and folders.
+QFont englishFont();
+void useEnglishFont();
+
+// Installs the translations for the whole program, ours and Qt's, and for English its font;
+// call it once the application exists, after useJapaneseFont, and before the window is made.
 void useLanguage(Language language);
 
 } // namespace tavirel

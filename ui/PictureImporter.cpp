@@ -12,11 +12,13 @@
 #include "ui/WindowState.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -104,20 +106,27 @@ void PictureImporter::lstFILE_ContextMenu(const QPoint& pos) {
 }
 
 // Where the file chooser starts: the listed folder as the host has it, else the drive's own
-// folder; for a drive inside a disk image, the folder the image lies in. The chooser only
-// starts there: what it returns is a host path in any case.
+// folder. A folder inside a disk image is one that only the program can read, and the
+// system's chooser would show it empty: there it starts in the user's pictures folder (else
+// the home folder). The chooser only starts there: what it returns is a host path in any case.
 std::string PictureImporter::chooserFolder() {
     const std::string& dir = state_.CurrentDir;
     if (dir.empty()) return {};
+    const auto pictures = [] {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        return (!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath())
+            .toStdString();
+    };
     try {
-        if (fs_.IsDirectory(dir))
-            if (std::string host = fs_.hostPath(dir); !host.empty()) return host;
+        if (fs_.IsDirectory(dir)) {
+            std::string host = fs_.hostPath(dir);
+            return host.empty() ? pictures() : host;
+        }
     } catch (const FileError&) {
     }
     for (const DriveInfo& drive : fs_.Drives()) {
         if (drive.letter != dir.front() || !drive.ready) continue;
-        const QFileInfo target(QString::fromStdString(drive.target));
-        return target.isDir() ? drive.target : target.absolutePath().toStdString();
+        return QFileInfo(QString::fromStdString(drive.target)).isDir() ? drive.target : pictures();
     }
     return {};
 }

@@ -64,11 +64,21 @@ char WindowsDiskQuestion::ask(std::string& remembered, bool notFound) {
                 mapDisk_(letter, answer.hostPath);
             } catch (const FileError& e) {
                 // The reason the mapping gives (the format of an image that cannot be used) is
-                // kept in the message.
+                // kept in the message, in the window's language; the message names the file.
+                const QString reason =
+                    QString::fromStdString(e.causeAfterPath([](const char* text) {
+                        return QCoreApplication::translate("core", text).toStdString();
+                    }));
+                const QString code = QString::number(e.code());
                 dialogs_.showMessage(
-                    QCoreApplication::translate("frmMAIN", "%1 はディスクとして使えません。\n%2"
-                                                           "（ErrCode=%3)")
-                        .arg(shown, QString::fromStdString(e.what()), QString::number(e.code()))
+                    (reason.isEmpty()
+                         ? QCoreApplication::translate(
+                               "frmMAIN", "%1 はディスクとして使えません。（ErrCode=%2)")
+                               .arg(shown, code)
+                         : QCoreApplication::translate("frmMAIN",
+                                                       "%1 はディスクとして使えません。\n%2"
+                                                       "（ErrCode=%3)")
+                               .arg(shown, reason, code))
                         .toStdString(),
                     title);
                 continue;

@@ -56,7 +56,10 @@ frmMAIN::frmMAIN(Session& session, Dialogs& dialogs, QWidget* parent)
     setObjectName("frmMAIN");
     setWindowTitle(QString::fromUtf8(kAppTitle));
     setWindowIcon(appIcon());
-    resize(clientSize());
+    // One size, told to the window manager as the least and the most: the flags alone leave
+    // maximise to the ones that read only the size hints (Wayland compositors offer it to any
+    // window whose size may change), and a maximised window would only snap back.
+    setFixedSize(clientSize());
     connectHandlers();
     c_.cmdSET[0]->setFocus();
 }

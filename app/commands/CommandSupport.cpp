@@ -61,9 +61,13 @@ std::optional<DriveOptionProblem> mapDriveOptions(DriveRouter& files, const QStr
             files.mapDrive(upperAscii(match.captured(1).front().toLatin1()),
                            hostPathArgument(match.captured(2)));
         } catch (const FileError& e) {
+            // The option names the path already.
+            const std::string cause = e.causeAfterPath(inEnglish);
             return DriveOptionProblem{
-                kExitFailed, "--drive " + value + ": " + QString::fromStdString(englishReason(e)) +
-                                 " (error " + QString::number(e.code()) + ")"};
+                kExitFailed,
+                "--drive " + value + ": " +
+                    QString::fromStdString(cause.empty() ? reasonFor(e.code()) : cause) +
+                    " (error " + QString::number(e.code()) + ")"};
         }
     }
     return std::nullopt;

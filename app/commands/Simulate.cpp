@@ -52,8 +52,10 @@ void note(const std::string& text) {
 std::optional<LogoPicture> installedLogo(FileServices& fs, const Module1& m, int slot) {
     const std::string path = logoTarget(m, slot);
     if (fs.FindFirstFileA(path) < 0) {
-        note(path + " is not there" +
-             (slot == 2 ? ": the text screen says that the computer may be turned off" : ""));
+        const char* const instead[] = {
+            ": Windows 95 shows its own logo, here a stand-in for it drawn by Tavirel", "",
+            ": the text screen says that the computer may be turned off"};
+        note(path + " is not there" + instead[slot]);
         return std::nullopt;
     }
     try {
@@ -188,15 +190,18 @@ std::vector<std::uint8_t> encode(BootRenderer& renderer, const std::vector<Span>
 int runSimulate(const QStringList& arguments, DriveRouter& files) {
     CommandArguments args(
         arguments, files,
-        "FILE [--screen start|wait|shutdown] [--seconds S] [--size WxH] --gif OUT.gif [--force]",
+        "[FILE] [--screen start|wait|shutdown] [--seconds S] [--size WxH] --gif OUT.gif "
+        "[--force]",
         "Writes what the screen shows while Windows 95 starts or shuts down as a looping GIF, "
         "at the real pace (one step of the cycling colours every 100 ms), in the colours the "
         "hardware shows (6 bits a channel on VGA, 4 on the PC-98) and at the 4:3 shape of the "
         "screen. --screen start (the default): the text screen \"Starting Windows 95...\" for "
         "the BootDelay of MSDOS.SYS, then FILE as the start logo. --screen wait or shutdown: "
         "the shutdown, the wait screen until the power-off screen replaces it, FILE as the "
-        "screen named and the installed logo as the other. Paths are DOS paths; OUT.gif is "
-        "never replaced without --force.");
+        "screen named and the installed logo as the other. Without FILE the disk's own logos "
+        "show; where it has no LOGO.SYS, Windows 95 shows its own logo, and a stand-in for it "
+        "drawn by Tavirel shows there. Paths are DOS paths; OUT.gif is never replaced without "
+        "--force.");
     const QCommandLineOption screenOption("screen", "start (the default), wait or shutdown.",
                                           "start|wait|shutdown", "start");
     const QCommandLineOption secondsOption(
@@ -212,8 +217,9 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
     const QCommandLineOption gifOption("gif", "The GIF to write, a DOS path.", "OUT.gif");
     const QCommandLineOption force("force", "Replace OUT.gif if it exists.");
     args.parser.addOptions({screenOption, secondsOption, sizeOption, gifOption, force});
-    args.parser.addPositionalArgument("FILE", "A logo, as a DOS path.");
-    if (const int end = args.parse(1, 1); end >= 0) return end;
+    args.parser.addPositionalArgument("FILE", "A logo, as a DOS path; without it the disk's own.",
+                                      "[FILE]");
+    if (const int end = args.parse(0, 1); end >= 0) return end;
 
     const QString screen = args.parser.value(screenOption);
     if (screen != "start" && screen != "wait" && screen != "shutdown")
@@ -236,16 +242,21 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
     if (!args.parser.isSet(gifOption)) return args.usage("--gif OUT.gif is needed");
 
     CommandSession session(files, args);
-    const std::string file = dosPathArgument(args.positionals()[0]);
+    const bool own = args.positionals().isEmpty(); // the disk's own logos
+    if (own)
+        if (const int end = session.needInstallation(); end >= 0) return end;
     const std::string gif = dosPathArgument(args.parser.value(gifOption));
     BootLogos logos;
     const int slot = screen == "start" ? 0 : screen == "wait" ? 1 : 2;
-    std::string why;
-    try {
-        readLogo(files, file, why);
-        logos[static_cast<std::size_t>(slot)] = decodeLogoPicture(wholeFile(files, file), file);
-    } catch (const FileError& e) {
-        return args.failure(file, e, why);
+    if (!own) {
+        const std::string file = dosPathArgument(args.positionals()[0]);
+        std::string why;
+        try {
+            readLogo(files, file, why);
+            logos[static_cast<std::size_t>(slot)] = decodeLogoPicture(wholeFile(files, file), file);
+        } catch (const FileError& e) {
+            return args.failure(file, e, why);
+        }
     }
     if (!args.parser.isSet(force) && files.FindFirstFileA(gif) > -1)
         return args.failure(gif, ErrCode::FileExists, "already exists; --force replaces it");
@@ -257,9 +268,23 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
         if (!timing.logoShown)
             note(session.m().RootDirectory + "MSDOS.SYS has Logo=0: the start shows no logo, "
                                              "only the text screen");
+        // An animation that ends on the text screen would show nothing of the logo asked for.
+        if (timing.logoShown && length && *length <= timing.bootDelay) {
+            std::fprintf(stderr,
+                         "tavirel simulate: --seconds %s ends before the start logo appears: "
+                         "the text screen stands %s s first (the BootDelay of MSDOS.SYS, 2 "
+                         "without one); ask for more\n",
+                         args.parser.value(secondsOption).toUtf8().constData(),
+                         QString::number(std::chrono::duration<double>(timing.bootDelay).count())
+                             .toUtf8()
+                             .constData());
+            return kExitUsage;
+        }
+        if (own && timing.logoShown) logos[0] = installedLogo(files, session.m(), 0);
     } else {
-        const int other = slot == 1 ? 2 : 1;
-        logos[static_cast<std::size_t>(other)] = installedLogo(files, session.m(), other);
+        for (int other = 1; other < kSlotCount; ++other)
+            if (own || other != slot)
+                logos[static_cast<std::size_t>(other)] = installedLogo(files, session.m(), other);
     }
 
     const auto gui = offscreenPictureSupport();
@@ -271,7 +296,8 @@ int runSimulate(const QStringList& arguments, DriveRouter& files) {
         BootTime last = kStillHold;
         if (kind == BootKind::Start && timing.logoShown) {
             before = timing.bootDelay;
-            if (logos[0]->cycles()) last = timing.step * logos[0]->cycleLength();
+            const LogoPicture& start = renderer.startLogo();
+            if (start.cycles()) last = timing.step * start.cycleLength();
         } else if (kind == BootKind::Shutdown && logos[1]) {
             before = timing.waitShown;
         }

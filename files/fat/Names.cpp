@@ -1,9 +1,11 @@
 #include "files/fat/Names.h"
 
 #include "files/Ascii.h"
+#include "files/fat/CodePage932.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace tavirel::fat {
 
@@ -98,32 +100,72 @@ std::optional<NewNames> shortOnly(std::string_view name) {
     return made;
 }
 
-// The characters of a long name as a short name may hold them: ASCII letters in upper case,
-// spaces and leading dots dropped, anything else a short name cannot hold (and every
-// character outside ASCII) as "_". `lossy` tells whether anything was dropped or replaced.
-std::string shortCharacters(std::string_view part, bool& lossy) {
-    std::string out;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        const auto c = static_cast<unsigned char>(part[i]);
-        if (c >= 0x80) {
-            // One "_" for each character: skip its continuation bytes.
-            while (i + 1 < part.size() && (static_cast<unsigned char>(part[i + 1]) & 0xC0) == 0x80)
-                ++i;
-            out += '_';
-            lossy = true;
-            continue;
+// Windows upper-cases a name before it makes the short name of it; besides ASCII these are
+// the lower-case letters that code page 932 holds: full-width Latin, Greek, Cyrillic and the
+// small Roman numerals.
+char32_t upperForShortName(char32_t c) {
+    if ((c >= 0xFF41 && c <= 0xFF5A) || (c >= 0x03B1 && c <= 0x03C9 && c != 0x03C2) ||
+        (c >= 0x0430 && c <= 0x044F))
+        return c - 0x20;
+    if (c == 0x03C2) return 0x03A3; // final sigma
+    if (c == 0x0451) return 0x0401;
+    if (c >= 0x2170 && c <= 0x2179) return c - 0x10;
+    return c;
+}
+
+// The characters of a long name as a short name holds them, one or two bytes each: ASCII
+// letters in upper case, spaces dropped, any other character in its code page 932 bytes, as
+// a Japanese Windows writes it, and as "_" what a short name or code page 932 cannot hold.
+// `lossy` tells whether anything was dropped or replaced.
+std::vector<std::string> shortCharacters(std::string_view part, bool& lossy) {
+    std::vector<std::string> out;
+    std::u16string wide;
+    if (!toUtf16(part, wide)) {
+        lossy = true;
+        return out;
+    }
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = wide[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t{wide[i + 1]} - 0xDC00);
+            ++i;
         }
         if (c == ' ') {
             lossy = true;
             continue;
         }
-        const char u = upperAscii(static_cast<char>(c));
-        if (validShortByte(static_cast<unsigned char>(u))) {
-            out += u;
-        } else {
-            out += '_';
-            lossy = true;
+        if (c < 0x80) {
+            const char u = upperAscii(static_cast<char>(c));
+            if (validShortByte(static_cast<unsigned char>(u))) {
+                out.emplace_back(1, u);
+            } else {
+                out.emplace_back("_");
+                lossy = true;
+            }
+            continue;
         }
+        const int code = toCodePage932(upperForShortName(c));
+        if (code < 0) {
+            out.emplace_back("_");
+            lossy = true;
+        } else if (code < 0x100) {
+            out.emplace_back(1, static_cast<char>(code));
+        } else {
+            out.push_back({static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)});
+        }
+    }
+    return out;
+}
+
+// The characters that fit in `limit` bytes, a two-byte character never cut in two.
+std::string firstBytes(const std::vector<std::string>& characters, std::size_t limit, bool& lossy) {
+    std::string out;
+    for (const std::string& c : characters) {
+        if (out.size() + c.size() > limit) {
+            lossy = true;
+            break;
+        }
+        out += c;
     }
     return out;
 }
@@ -267,16 +309,9 @@ std::optional<NewNames> makeNames(std::string_view name,
         baseText.erase(std::remove(baseText.begin(), baseText.end(), '.'), baseText.end());
         lossy = true;
     }
-    std::string base = shortCharacters(baseText, lossy);
-    std::string ext = shortCharacters(extText, lossy);
-    if (base.size() > 8) {
-        base.resize(8);
-        lossy = true;
-    }
-    if (ext.size() > 3) {
-        ext.resize(3);
-        lossy = true;
-    }
+    const std::vector<std::string> baseCharacters = shortCharacters(baseText, lossy);
+    std::string base = firstBytes(baseCharacters, 8, lossy);
+    std::string ext = firstBytes(shortCharacters(extText, lossy), 3, lossy);
     if (base.empty()) {
         base = "_";
         lossy = true;
@@ -290,7 +325,9 @@ std::optional<NewNames> makeNames(std::string_view name,
     }
     for (int n = 1; n < 1000000; ++n) {
         const std::string tail = "~" + std::to_string(n);
-        std::string stem = base.substr(0, std::min(base.size(), 8 - tail.size()));
+        bool cut = false;
+        const std::string stem =
+            baseCharacters.empty() ? "_" : firstBytes(baseCharacters, 8 - tail.size(), cut);
         made.shortName = padded(stem + tail, ext);
         if (!taken(made.shortName)) return made;
     }

@@ -10,6 +10,7 @@
 #include "tests/support/TempSystemTest.h"
 #include "tests/support/TestPictures.h"
 
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -129,18 +130,21 @@ TEST(ScreenColoursTest, SixBitAndFourBitHardwareByValue) {
     };
     // clang-format off
     const Case cases[] = {
-        //  value  VGA: (v >> 2) * 255 / 63   PC-98: (v >> 4) * 17
-        {   0,     0,                          0},
-        {   3,     0,                          0},
-        {   4,     4,                          0},
-        {  15,    12,                          0},
-        {  16,    16,                         17},
-        { 127,   125,                        119},
-        { 128,   129,                        136},
-        { 170,   170,                        170},
-        { 200,   202,                        204},
-        { 252,   255,                        255},
-        { 255,   255,                        255},
+        //  value  VGA: nearest to (v >> 2) * 255 / 63   PC-98: (v >> 4) * 17
+        {   0,     0,                                     0},
+        {   3,     0,                                     0},
+        {   4,     4,                                     0},
+        {  15,    12,                                     0},
+        {  16,    16,                                    17},
+        {  40,    40,                                    34},  // 40.48
+        {  60,    61,                                    51},  // 60.71: floor is a step dark
+        { 127,   125,                                   119},  // 125.48
+        { 128,   130,                                   136},  // 129.52
+        { 170,   170,                                   170},
+        { 200,   202,                                   204},
+        { 250,   251,                                   255},  // 250.95
+        { 252,   255,                                   255},
+        { 255,   255,                                   255},
     };
     // clang-format on
     for (const Case& k : cases) {
@@ -148,11 +152,19 @@ TEST(ScreenColoursTest, SixBitAndFourBitHardwareByValue) {
         EXPECT_EQ(displayedLevel(ScreenHardware::Vga, v), k.vga) << k.value;
         EXPECT_EQ(displayedLevel(ScreenHardware::Pc98, v), k.pc98) << k.value;
     }
+    // Every value against the levels worked out in floating point: the 64 VGA levels each the
+    // 8-bit level nearest to it, the 16 PC-98 levels exact.
+    for (int v = 0; v < 256; ++v) {
+        const double vga = (v >> 2) * 255.0 / 63.0, pc98 = (v >> 4) * 255.0 / 15.0;
+        const auto u = static_cast<std::uint8_t>(v);
+        EXPECT_LT(std::abs(displayedLevel(ScreenHardware::Vga, u) - vga), 0.5) << v;
+        EXPECT_DOUBLE_EQ(displayedLevel(ScreenHardware::Pc98, u), pc98) << v;
+    }
     // An entry is blue, green, red, 0 as the file stores it.
     const std::uint8_t bytes[4] = {0x10, 0x80, 0xFF, 0x00};
     std::uint32_t entry = 0;
     std::memcpy(&entry, bytes, 4);
-    EXPECT_EQ(displayedColour(ScreenHardware::Vga, entry), 0xFF8110u);
+    EXPECT_EQ(displayedColour(ScreenHardware::Vga, entry), 0xFF8210u);
     EXPECT_EQ(displayedColour(ScreenHardware::Pc98, entry), 0xFF8811u);
 }
 
@@ -162,7 +174,7 @@ TEST(ScreenColoursTest, TheBorderTakesEntryZeroAtEveryStep) {
         picture.colours[0] = 0x3C7DFE;
         const LogoPicture logo = decodeLogoPicture(encodeBitmap(picture));
         const ScreenHardware hw = logo.hardware;
-        const std::uint32_t want = hw == ScreenHardware::Vga ? 0x3C7DFF : 0x3377FF;
+        const std::uint32_t want = hw == ScreenHardware::Vga ? 0x3D7DFF : 0x3377FF;
         EXPECT_EQ(borderColour(logo), want) << width;
         for (const std::int64_t step : {0, 1, 5, 400}) {
             const auto colours = displayedColours(logo, step);

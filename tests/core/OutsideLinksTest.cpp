@@ -67,6 +67,12 @@ protected:
         fs::create_symlink(outside / "new.bmp", c / "logos.bmp");
         fs::create_symlink("../../outside/new.bmp", c / "WINDOWS" / "logow.bmp");
         fs::create_symlink(outside / "frame000.bmp", c / "FRAMES" / "frame000.bmp");
+        // A folder beside the drive's whose name starts with the drive folder's name is no
+        // folder of the drive ("drive_C-other" beside "drive_C").
+        TempSystem::writeText(sibling / "target.sys", "the file beside");
+        fs::create_symlink(sibling / "target.sys", c / "SIBLING.SYS");
+        fs::create_directory_symlink(sibling, c / "BESIDE");
+        fs::create_symlink(sibling / "new.bmp", c / "WINDOWS" / "sibling.bmp");
         TempSystem::writeText(c / "LOGOS" / "a.bmp", "a picture inside");
     }
     void TearDown() override { posix::DriveRoot::walkOnly(false); }
@@ -76,6 +82,7 @@ protected:
     TempSystem world;
     fs::path c = world.drive('C');
     fs::path outside = world.root() / "outside";
+    fs::path sibling = c.string() + "-other";
     PosixFileServices& files = world.files();
 };
 
@@ -83,6 +90,7 @@ protected:
 const std::vector<std::string> kWaysOut{
     "LOGO.SYS", "WINDOWS\\LOGOW.SYS", "WINDOWS\\LOGOS.SYS", "OUT\\target.sys", "UP\\target.sys",
     "logos.bmp", "WINDOWS\\logow.bmp", "FRAMES\\frame000.bmp", "OUT\\new.bmp", "OUT\\kept\\other.bmp",
+    "SIBLING.SYS", "BESIDE\\target.sys", "BESIDE\\new.bmp", "WINDOWS\\sibling.bmp",
 };
 // clang-format on
 

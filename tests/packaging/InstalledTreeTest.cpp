@@ -211,19 +211,48 @@ TEST_F(InstalledTreeTest, TheBashCompletionOffersCommandsOptionsDrivesAndFiles) 
         return options;
     };
     using Words = std::set<std::string>;
+    // The line as bash leaves it after the one reply: in place of the part of the last word
+    // after its last '=' or ':'.
+    const auto finished = [&](const std::string& line) {
+        const Words offered = complete(line);
+        EXPECT_EQ(offered.size(), 1u) << line;
+        if (offered.size() != 1) return std::string();
+        return line.substr(0, line.size() - bashWords(line).back().size()) + *offered.begin();
+    };
 
-    // Commands and options come from the program's own help.
+    // Commands and options come from the program's own help; Qt's --help-all is not offered.
     const Words commands = helpCommands(runProgram(program(), {"--help"}, env).out);
-    const Words options = longOptions({"--help"}), infoOptions = longOptions({"info", "--help"});
+    Words options = longOptions({"--help"}), infoOptions = longOptions({"info", "--help"});
     ASSERT_TRUE(commands.count("info") && options.count("--drive") && infoOptions.count("--json"));
+    ASSERT_EQ(options.erase("--help-all") + infoOptions.erase("--help-all"), 2u);
     EXPECT_EQ(complete("tavirel "), commands);
     EXPECT_EQ(complete("tavirel in"), (Words{"info", "install"}));
     EXPECT_EQ(complete("tavirel --"), options);
     EXPECT_EQ(complete("tavirel info --"), infoOptions);
+    EXPECT_EQ(complete("tavirel --help"), (Words{"--help"}));
+    EXPECT_EQ(complete("tavirel simulate --he"), (Words{"--help"}));
     EXPECT_EQ(complete("tavirel --drive C=/x info --j"), (Words{"--json"}));
+
+    // The values an option's help lists, after it or joined to it, and the languages.
     EXPECT_EQ(complete("tavirel convert --format "), (Words{"320", "640"}));
     EXPECT_EQ(complete("tavirel convert a.png b.bmp --fit l"), (Words{"letterbox"}));
+    EXPECT_EQ(complete("tavirel simulate C:\\LOGO.SYS --screen "),
+              (Words{"start", "wait", "shutdown"}));
+    EXPECT_EQ(complete("tavirel --drive C=/x simulate a.bmp --screen s"),
+              (Words{"start", "shutdown"}));
+    EXPECT_EQ(finished("tavirel simulate a.bmp --screen=w"),
+              "tavirel simulate a.bmp --screen=wait");
+    EXPECT_EQ(finished("tavirel convert a.png b.bmp --fit=f"),
+              "tavirel convert a.png b.bmp --fit=fill");
     EXPECT_EQ(complete("tavirel --lang "), (Words{"ja", "en"}));
+    EXPECT_EQ(finished("tavirel --lang=e"), "tavirel --lang=en");
+
+    // The Windows 95 disk's drive: a letter and a colon.
+    const Words targets = complete("tavirel --target ");
+    EXPECT_EQ(targets.size(), 26u);
+    EXPECT_TRUE(targets.count("A:") && targets.count("E:") && targets.count("Z:"));
+    EXPECT_EQ(finished("tavirel install --target e"), "tavirel install --target E:");
+    EXPECT_EQ(finished("tavirel restore --all --target=e"), "tavirel restore --all --target=E:");
 
     // A drive letter, then a folder or an image on this computer.
     std::string asked;
@@ -232,10 +261,15 @@ TEST_F(InstalledTreeTest, TheBashCompletionOffersCommandsOptionsDrivesAndFiles) 
     EXPECT_TRUE(letters.count("A=") && letters.count("C=") && letters.count("Z="));
     EXPECT_TRUE(has(asked, "-o nospace")) << asked;
     EXPECT_EQ(complete("tavirel --drive d"), (Words{"D="}));
+    EXPECT_EQ(finished("tavirel --drive=d"), "tavirel --drive=D=");
+    // After "C=" bash completes the path alone.
     EXPECT_EQ(complete("tavirel --drive C=" + files),
-              (Words{"C=" + files + "my\\ disks/", "C=" + files + "plain/",
-                     "C=" + files + "picture.png ", "C=" + files + "win95.img "}));
-    EXPECT_EQ(complete("tavirel --drive C=" + files + "w"), (Words{"C=" + files + "win95.img "}));
+              (Words{files + "my\\ disks/", files + "plain/", files + "picture.png ",
+                     files + "win95.img "}));
+    EXPECT_EQ(finished("tavirel --drive C=" + files + "w"),
+              "tavirel --drive C=" + files + "win95.img ");
+    EXPECT_EQ(finished("tavirel --drive=C=" + files + "w"),
+              "tavirel --drive=C=" + files + "win95.img ");
 
     // convert's picture is a file here; DOS paths and numbers are not completed.
     EXPECT_EQ(complete("tavirel convert " + files + "pic"), (Words{files + "picture.png"}));

@@ -140,6 +140,39 @@ TEST_F(BootFromWindowTest, ASlotsMenuShowsWhatItWouldInstallOnTheWindowsScreen) 
     }
 }
 
+// After 「Windows の標準に戻す」 the disk has no LOGO.SYS, and the machine shows the logo Windows
+// carries itself: the start screen's view shows the stand-in for it after the text screen.
+TEST_F(BootFromWindowTest, WithoutLogoSysTheStartShowsTheStandInForWindowsOwnLogo) {
+    startOnSecondScreen();
+    dialogs.answers = {true};
+    ModalHelper modal;
+    modal.onMenu([](QMenu* menu) { clickAction(menu, "Windows の標準に戻す"); });
+    contextMenu(find("imgCRT_0"));
+    ASSERT_TRUE(modal.waitDone());
+    ASSERT_FALSE(fs::exists(c / "LOGO.SYS"));
+
+    simulateFrom(find("imgCRT_0"));
+    BootView* view = openedView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->renderer().showsStandIn());
+    EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartText, 0}));
+    clock.advance(2s + 100ms);
+    ASSERT_TRUE(waitFor(*view, {BootScreen::StartLogo, 1}));
+    const QImage shot = grab(*view);
+    int grey = 0, black = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = kPicture.left(); x <= kPicture.right(); ++x) {
+            grey += (shot.pixel(x, y) | 0xFF000000) == 0xFFAAAAAA;
+            black += (shot.pixel(x, y) | 0xFF000000) == 0xFF000000;
+        }
+    EXPECT_EQ(grey, 0) << "no text screen";
+    EXPECT_LT(black, kPicture.width() * kPicture.height() / 100);
+    key(Qt::Key_Escape); // back to the text screen, as the machine does
+    EXPECT_TRUE(waitFor(*view, {BootScreen::StartText, 0}));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noViewShown(); }, 2000));
+}
+
 // A double-click on the preview plays the selected file at the count the scroll bar shows,
 // not yet Set: the entries from that count on rotate, those below it stand, and the file
 // keeps its own count.

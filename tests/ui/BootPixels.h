@@ -8,13 +8,14 @@
 namespace tavirel::test {
 
 // What the screen shows at output pixel (x, y) for a logo after `step` rotation steps: the
-// 6-bit (VGA) or 4-bit (PC-98) colour of the rotated entry of the pixel the spread puts there.
+// 6-bit (VGA, the nearest 8-bit level) or 4-bit (PC-98) colour of the rotated entry of the
+// pixel the spread puts there.
 inline QRgb expectedPixel(const DecodedLogo& logo, int step, QRect picture, int x, int y) {
     const int P = logo.bitCount == 8 ? 256 : 16;
     const int N = logo.clrImportant;
     const auto shown = [&](std::uint32_t rgb) {
         const auto level = [&](std::uint32_t v) {
-            return logo.bitCount == 8 ? (v >> 2) * 255 / 63 : (v >> 4) * 17;
+            return logo.bitCount == 8 ? ((v >> 2) * 255 + 31) / 63 : (v >> 4) * 17;
         };
         return qRgb(static_cast<int>(level(rgb >> 16 & 0xFF)),
                     static_cast<int>(level(rgb >> 8 & 0xFF)), static_cast<int>(level(rgb & 0xFF)));

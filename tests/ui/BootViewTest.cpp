@@ -8,6 +8,7 @@
 #include "tests/support/TestPictures.h"
 #include "tests/ui/BootPixels.h"
 #include "tools/SampleLogos.h"
+#include "ui/StandInLogo.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -390,13 +391,57 @@ TEST_F(BootViewTest, LogoSwitchedOffOrMissingShowsTheTextScreenWithANote) {
     EXPECT_GT(yellow, 100);
     saveShot(shot, "boot-view-logo-off.png");
 
-    // Bytes that are no logo count as no logo.
+    // Bytes that are no logo count as no logo: the machine shows Windows' own, the view its
+    // stand-in.
     logos[0] = std::vector<std::uint8_t>{'B', 'M', 1, 2, 3};
     const auto broken = open(BootKind::Start);
-    EXPECT_EQ(broken->sequence().note(), BootNote::NoStartLogo);
-    clock.advance(5s);
-    QTest::qWait(150);
-    EXPECT_EQ(broken->shownFrame(), (BootFrame{BootScreen::StartText, 0}));
+    EXPECT_EQ(broken->sequence().note(), BootNote::None);
+    EXPECT_TRUE(broken->renderer().showsStandIn());
+    clock.advance(2s);
+    EXPECT_TRUE(waitFor(*broken, {BootScreen::StartLogo, 0}));
+}
+
+// Without LOGO.SYS (a Windows 95 as it installs itself) the machine shows the logo Windows
+// carries itself: after the text screen the view shows a picture of ours standing for it,
+// labelled so, whose band at the foot turns at the real pace and nothing else.
+TEST_F(BootViewTest, WithoutAStartLogoAStandInForWindowsOwnShows) {
+    logos[0].reset();
+    for (const Language language : {Language::Japanese, Language::English}) {
+        SCOPED_TRACE(language == Language::English ? "English" : "Japanese");
+        const auto view = open(BootKind::Start, {}, language);
+        EXPECT_TRUE(view->renderer().showsStandIn());
+        EXPECT_EQ(view->sequence().note(), BootNote::None) << "the machine shows a logo";
+        EXPECT_EQ(view->shownFrame(), (BootFrame{BootScreen::StartText, 0}));
+        clock.advance(2s + 350ms);
+        ASSERT_TRUE(waitFor(*view, {BootScreen::StartLogo, 3}));
+        const QImage at3 = grab(*view);
+        clock.advance(100ms);
+        ASSERT_TRUE(waitFor(*view, {BootScreen::StartLogo, 4}));
+        const QImage at4 = grab(*view);
+        if (language == Language::English) saveShot(at3, "boot-view-stand-in-en.png");
+        // The band: the foot of the picture changes with each step, the rest stays.
+        const int bandTop = kPicture.top() + kPicture.height() * (400 - kStandInBandRows) / 400;
+        int changedAbove = 0, changedBelow = 0, white = 0, blue = 0, pixels = 0;
+        for (int y = kPicture.top(); y <= kPicture.bottom(); ++y)
+            for (int x = kPicture.left(); x <= kPicture.right(); ++x) {
+                const bool changed = at3.pixel(x, y) != at4.pixel(x, y);
+                (y < bandTop - 2 ? changedAbove : changedBelow) += changed;
+                const QRgb p = at3.pixel(x, y);
+                if (y >= kPicture.height() / 3 && y < kPicture.height() * 5 / 9)
+                    white += (p | 0xFF000000) == 0xFFFFFFFF;
+                blue += qBlue(p) > qRed(p) + 20;
+                ++pixels;
+            }
+        EXPECT_EQ(changedAbove, 0);
+        EXPECT_GT(changedBelow, kPicture.width() * 10);
+        EXPECT_GT(blue, pixels / 2) << "a sky";
+        EXPECT_GT(white, 2000) << "the words across its middle";
+        // The words say what it stands for and that it is ours, in the view's language.
+        const QString title = standInTitle(language), label = standInLabel(language);
+        EXPECT_TRUE(title.contains("Windows 95")) << title.toStdString();
+        EXPECT_TRUE(label.contains("Tavirel")) << label.toStdString();
+        EXPECT_EQ(language == Language::Japanese, title.contains(QString::fromUtf8("標準")));
+    }
 }
 
 } // namespace

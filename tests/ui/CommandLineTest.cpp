@@ -79,6 +79,13 @@ TEST(CommandLineTest, TheProgramStopsWithAMessageForWhatItCannotUse) {
         const auto lines = std::count(r.err.begin(), r.err.end(), '\n');
         EXPECT_EQ(lines, c.code == 0 ? 0 : 1) << shown << "\n" << r.err;
     }
+    // A file that cannot be a drive is named once, by the option, then the reason.
+    for (const std::string& path : {qcow.string(), missing}) {
+        const ProgramRun r = runProgram({"--drive", "D=" + QString::fromStdString(path)});
+        const std::string named = "tavirel: --drive D=" + path + ": ";
+        EXPECT_EQ(r.err.substr(0, named.size()), named) << r.err;
+        EXPECT_EQ(r.err.find(path, named.size()), std::string::npos) << r.err;
+    }
 }
 
 // Without a display the window cannot open: one line says so, and the status is a failure the
@@ -130,6 +137,38 @@ TEST(CommandLineTest, PicturesInsteadOfACommandGoToTheWindow) {
     EXPECT_TRUE(opened.command.isEmpty());
     EXPECT_EQ(opened.pictures, (QStringList{photoPath, otherPath}));
 
+    // Options stand anywhere among the pictures; after a command's name they are its own.
+    const fs::path disk = world.root() / "disk";
+    TempSystem::writeText(disk / "LOGO.SYS", "start");
+    const QString e = "E=" + QString::fromStdString(disk.string());
+    const QStringList orders[] = {
+        {"--drive", e, photoPath, relative},
+        {photoPath, "--drive", e, relative},
+        {photoPath, relative, "--drive", e},
+        {photoPath, "--lang", "en", "--drive=" + e, relative},
+        {"--lang=en", photoPath, "--drive", e, "--", relative},
+    };
+    for (const QStringList& order : orders) {
+        SCOPED_TRACE(order.join(' ').toStdString());
+        DriveRouter run(world.files(), world.program().string());
+        const CommandLineOutcome outcome = handleCommandLine(QStringList{"tavirel"} + order, run);
+        EXPECT_TRUE(outcome.start) << outcome.err;
+        EXPECT_TRUE(outcome.command.isEmpty());
+        EXPECT_EQ(outcome.pictures, (QStringList{photoPath, otherPath}));
+        EXPECT_EQ(run.ReadTextLines("E:\\LOGO.SYS"), std::vector<std::string>{"start"});
+    }
+    const CommandLineOutcome help =
+        handleCommandLine(QStringList{"tavirel", photoPath, "--help"}, files);
+    EXPECT_FALSE(help.start);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--drive <LETTER=PATH>"), std::string::npos) << help.out;
+    DriveRouter forCommand(world.files(), world.program().string());
+    const CommandLineOutcome command =
+        handleCommandLine(QStringList{"tavirel", "info", photoPath, "--drive", e}, forCommand);
+    EXPECT_TRUE(command.start) << command.err;
+    EXPECT_EQ(command.command, (QStringList{"info", photoPath, "--drive", e}));
+    EXPECT_TRUE(command.pictures.isEmpty());
+
     struct Case {
         QStringList args;
         const char* err;
@@ -139,6 +178,11 @@ TEST(CommandLineTest, PicturesInsteadOfACommandGoToTheWindow) {
          "unexpected argument nosuch.png: not a command or an existing file"},
         {{QString::fromStdString(world.root().string())}, "not a command or an existing file"},
         {{"--target", "C:", photoPath}, "--target is for the commands"},
+        {{photoPath, "--target", "C:"}, "--target is for the commands"},
+        {{photoPath, "--drive", "EE=/tmp"}, "expected a drive letter"},
+        {{photoPath, "--no-such-option"}, "Unknown option"},
+        {{photoPath, "info"}, "unexpected argument info: not a command or an existing file"},
+        {{"nosuch.png", "--help"}, "unexpected argument nosuch.png"},
     };
     for (const Case& c : refused) {
         const CommandLineOutcome outcome =

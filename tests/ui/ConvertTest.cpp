@@ -1,7 +1,9 @@
 // Logos from pictures in the window: drops on the file list and the preview, the file list's
 // menu, the dialog's choices, names that exist, and pictures that are not pictures.
+#include "files/DriveRouter.h"
 #include "files/FileError.h"
 #include "pictures/PictureImport.h"
+#include "tests/support/DiskImages.h"
 #include "tests/support/TestPictures.h"
 #include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFixture.h"
@@ -232,6 +234,40 @@ TEST_F(ConvertTest, TheFileChooserStartsInTheListedFolderAsTheHostNamesIt) {
         EXPECT_TRUE(fs::equivalent(dialogs.choosers[0], k.start)) << dialogs.choosers[0];
         window.reset();
     }
+}
+
+// A folder inside a disk image is one the system's chooser cannot show: the chooser starts in
+// the user's pictures folder, else in the home folder.
+TEST_F(ConvertTest, TheFileChooserStartsInThePicturesFolderForAFolderInADiskImage) {
+    const fs::path home = world.root() / "home";
+    fs::create_directories(home / "Pictures");
+    fs::create_directories(world.root() / "config"); // no user-dirs.dirs: the default folders
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((world.root() / "config").string()));
+    const char letter = world.freeLetter('E');
+    const fs::path image = images::floppy(world.root() / "disk.img");
+    images::makeDir(image, 0, "/LOGOS");
+    images::copyIn(image, 0, logos / "old.bmp", "/LOGOS/OLD.BMP");
+    DriveRouter files(world.files(), world.program().string());
+    files.mapDrive(letter, image.string());
+    settings(dosPath(letter, "LOGOS\\"));
+    for (const fs::path& expected : {home / "Pictures", home}) {
+        SCOPED_TRACE(expected.string());
+        if (expected == home) fs::remove(home / "Pictures");
+        start(files);
+        ASSERT_EQ(window->state().CurrentDir, dosPath(letter, "LOGOS\\"));
+        dialogs.choosers.clear();
+        ModalHelper modal;
+        modal.onMenu([](QMenu* menu) { clickAction(menu, "画像から作成..."); });
+        contextMenu(this->files()->viewport());
+        ASSERT_TRUE(modal.waitDone());
+        ASSERT_EQ(dialogs.choosers.size(), 1u);
+        EXPECT_EQ(fs::path(dialogs.choosers[0]), expected);
+        window.reset();
+    }
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(ConvertTest, ADropOnThePreviewAndAnExistingNameIsReplacedOnlyWhenTheUserSaysSo) {

@@ -1,16 +1,22 @@
 // The window in English, on the real widgets: every text translated, nothing clipped, the
 // layout where the Japanese window has it.
+#include "files/DriveRouter.h"
 #include "tests/support/TestPictures.h"
 #include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/BootView.h"
 #include "ui/ConvertDialog.h"
+#include "ui/DirectoryList.h"
 #include "ui/Language.h"
+#include "ui/Program.h"
 #include "ui/frmABOUTS.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTimer>
@@ -113,19 +119,22 @@ void expectEverythingFits(QWidget* root) {
     }
 }
 
-// The English translation is installed for each test and taken away after it, so that the
-// Japanese window of the other test programs stays as it is.
+// The English translation and font are installed for each test and taken away after it, so
+// that the Japanese window of the other test programs stays as it is.
 class EnglishTest : public UiTest {
 protected:
     QTranslator english;
+    QFont japaneseFont = QApplication::font();
 
     void SetUp() override {
         ASSERT_TRUE(loadTranslation(english, Language::English));
         ASSERT_TRUE(QCoreApplication::installTranslator(&english));
+        useEnglishFont();
     }
     void TearDown() override {
         window.reset();
         QCoreApplication::removeTranslator(&english);
+        QApplication::setFont(japaneseFont);
     }
     // Every message shown or question asked so far, title and text.
     void expectEnglishMessages() const {
@@ -137,6 +146,77 @@ protected:
         EXPECT_TRUE(w.grab().save(path)) << name;
     }
 };
+
+// What `text` looks like in `font`, black on white: its ink, wherever the font puts it.
+QImage drawn(const QString& text, const QFont& font) {
+    QImage image(48, 24, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        // Whole pixels from a whole-pixel origin, so that the same glyph gives the same ink.
+        QFont plain = font;
+        plain.setStyleStrategy(QFont::NoAntialias);
+        QPainter painter(&image);
+        painter.setFont(plain);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(4, 18), text);
+    }
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) ink |= QRect(x, y, 1, 1);
+    return image.copy(ink);
+}
+
+// Whether the ink is a backslash: a thin stroke from the top left down to the bottom right,
+// no row more than two pixels wide (a ¥ has its bars and its two arms).
+bool looksLikeABackslash(const QImage& ink) {
+    int previous = -1;
+    for (int y = 0; y < ink.height(); ++y) {
+        int left = -1, right = -1;
+        for (int x = 0; x < ink.width(); ++x)
+            if (ink.pixel(x, y) != qRgb(255, 255, 255)) {
+                if (left < 0)
+                    left = x;
+                else if (right + 1 != x)
+                    return false; // a gap: two strokes
+                right = x;
+            }
+        if (left < 0 || right - left > 1 || left < previous) return false;
+        previous = left;
+    }
+    return ink.height() > 4 && previous > 1;
+}
+
+// Paths show their backslash in English ("c:\", "C:\LOGOS\"), where the Japanese font draws
+// 0x5C as the ¥ a Japanese Windows shows; Japanese names are still drawn in the Japanese font.
+TEST_F(EnglishTest, PathsShowABackslashAndJapaneseNamesTheirCharacters) {
+    installLogos(320);
+    fs::create_directories(c / "LOGOS");
+    world.bitmap(c / "LOGOS" / "ロゴ.bmp", logoBitmap(320));
+    settings("C:\\LOGOS\\");
+    start();
+    const QString backslash = QStringLiteral("\\"), yen = QString::fromUtf8("¥");
+    ASSERT_FALSE(looksLikeABackslash(drawn(backslash, japaneseFont)))
+        << "the Japanese window's font shows 0x5C as ¥";
+    ASSERT_FALSE(looksLikeABackslash(drawn(yen, QApplication::font())));
+    const auto* folders = find<DirectoryList>("dirDRIVE");
+    ASSERT_GT(folders->count(), 1);
+    EXPECT_EQ(folders->item(0)->text(), "c:\\");
+    EXPECT_EQ(files()->item(0)->text(), QString::fromUtf8("ロゴ.bmp"));
+    for (const QWidget* shown :
+         {static_cast<const QWidget*>(find<QComboBox>("drvPATH")),
+          static_cast<const QWidget*>(folders), static_cast<const QWidget*>(files())}) {
+        SCOPED_TRACE(shown->objectName().toStdString());
+        const QFont font = shown->font();
+        EXPECT_EQ(QFontInfo(font).family(), englishFont().families().front());
+        EXPECT_TRUE(looksLikeABackslash(drawn(backslash, font)));
+        // Kana the English family lacks come from the Japanese one, not as empty boxes.
+        QFont japanese = japaneseFont;
+        japanese.setPixelSize(font.pixelSize());
+        EXPECT_EQ(drawn(QString::fromUtf8("ロゴ"), font),
+                  drawn(QString::fromUtf8("ロゴ"), japanese));
+    }
+}
 
 TEST_F(EnglishTest, TheWindowAtStartSpeaksEnglishAndEveryCaptionFits) {
     installLogos(320);
@@ -309,6 +389,25 @@ TEST_F(EnglishTest, TheWindows95DiskQuestionSpeaksEnglishAndFits) {
     offer.folders = offer.images = true;
     EXPECT_EQ(real.chooseWindowsDisk(offer).drive, 0);
     EXPECT_TRUE(ran);
+}
+
+// A file given as the Windows 95 disk that is no disk image is named once, with the reason,
+// in English alone.
+TEST_F(EnglishTest, AFileThatIsNoDiskIsNamedOnceWithTheReason) {
+    fs::remove(msdosSys);
+    world.writeText(c / "WINDOWS" / "explorer.exe", "MZ"); // another Windows's folder
+    const fs::path zip =
+        TempSystem::writeText(world.root() / "logos.zip", "PK\x03\x04" + std::string(2000, '\0'));
+    DriveRouter router(world.files(), world.program().string());
+    dialogs.windowsDisks = {zip.string()};
+    start(router, [&](char letter, const std::string& path) { router.mapDrive(letter, path); });
+    EXPECT_EQ(dialogs.diskQuestions, 2);
+    EXPECT_EQ(dialogs.shown,
+              std::vector<std::string>{"Tavirel|" + zip.string() +
+                                       " cannot be used as a disk: no FAT file system or "
+                                       "partition table was found; a drive image must be a raw, "
+                                       "fixed VHD or fixed VDI image with a FAT file system (code "
+                                       "71)"});
 }
 
 TEST_F(EnglishTest, TheReadOnlyQuestionAndAnErrorSpeakEnglish) {

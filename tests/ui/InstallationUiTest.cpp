@@ -104,8 +104,13 @@ TEST_F(InstallationUiTest, ADiskImageCanBeTheDiskAndWithoutOneNothingIsChanged) 
     start(router, mapper);
     EXPECT_EQ(dialogs.diskQuestions, 2);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_NE(dialogs.shown[0].find("ディスクとして使えません"), std::string::npos);
-    EXPECT_NE(dialogs.shown[0].find("qcow2"), std::string::npos) << dialogs.shown[0];
+    // The file once, then the reason, in Japanese alone.
+    EXPECT_EQ(
+        dialogs.shown[0],
+        "Tavirel|" + qcow.string() +
+            " はディスクとして使えません。\nqcow2 のイメージは使えません。ドライブにできるのは "
+            "FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img "
+            "convert -O raw で変換できます）。（ErrCode=71)");
     EXPECT_EQ(session->m().RootDirectory, "D:\\");
     select("A.BMP");
     click("cmdSET_1");

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QProgressBar>
 #include <QToolTip>
+#include <QWindow>
 #include <cmath>
 
 namespace tavirel::test {
@@ -225,6 +226,28 @@ TEST_F(MainWindowTest, TheWindowKeepsItsSize) {
     window->showNormal();
     QTest::qWait(10);
     window->resize(fixed.width() - 50, fixed.height());
+    EXPECT_EQ(window->size(), fixed);
+}
+
+// No maximise button: neither in the flags the window asks for nor through its size hints,
+// which are what a window manager that ignores the flags goes by.
+TEST_F(MainWindowTest, TheTitleBarOffersNoMaximise) {
+    start();
+    const QSize fixed = frmMAIN::clientSize();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    for (const Qt::WindowFlags flags : {window->windowFlags(), window->windowHandle()->flags()}) {
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowFullscreenButtonHint);
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "Qt would add the buttons it likes";
+        EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    }
+    EXPECT_EQ(window->minimumSize(), fixed);
+    EXPECT_EQ(window->maximumSize(), fixed);
+    EXPECT_EQ(window->windowHandle()->minimumSize(), fixed);
+    EXPECT_EQ(window->windowHandle()->maximumSize(), fixed);
+    window->showMaximized();
+    QTest::qWait(10);
     EXPECT_EQ(window->size(), fixed);
 }
 

@@ -134,7 +134,6 @@ TEST_F(SimulateTest, SecondsAndSizeAsAsked) {
         {{"--seconds", "2.05"}, {640, 480}, 205, 12},
         {{"--size", "1600x1200", "--seconds", "1.3"}, {1600, 1200}, 130, 4},
         {{"--size", "1920x1080", "--seconds", "1.25"}, {1920, 1080}, 125, 4},
-        {{"--seconds", "0.5"}, {640, 480}, 50, 1},
     };
     const DecodedLogo logo = decodeLogo(TempSystem::readBytes(band));
     for (const Case& k : cases) {
@@ -207,6 +206,59 @@ TEST_F(SimulateTest, TheShutdownWaitsThenThePowerOffScreenOrItsSentence) {
     EXPECT_NE(lastErr.find("(error 481)"), std::string::npos) << lastErr;
 }
 
+// Without FILE the disk's own logos show. Where it has no LOGO.SYS, as Windows 95 installs
+// itself, the machine shows the logo Windows carries itself, and the GIF a stand-in for it,
+// drawn by the program: its band turns, the rest of it stays, and a note says what it is.
+TEST_F(SimulateTest, WithoutFileTheDisksOwnLogosAndAStandInForWindowsOwn) {
+    const DecodedLogo installed = decodeLogo(TempSystem::readBytes(c / "LOGO.SYS"));
+    ReadGif gif = simulate({});
+    EXPECT_EQ(gif.delaysCs, (std::vector<int>{100, 300}));
+    EXPECT_EQ(wrongPixels(gif.shown[1], installed, 0), 0);
+    gif = simulate({"--screen", "shutdown"});
+    ASSERT_EQ(gif.shown.size(), 2u);
+    EXPECT_EQ(wrongPixels(gif.shown[0],
+                          decodeLogo(TempSystem::readBytes(c / "WINDOWS" / "LOGOW.SYS")), 0),
+              0);
+    EXPECT_EQ(wrongPixels(gif.shown[1],
+                          decodeLogo(TempSystem::readBytes(c / "WINDOWS" / "LOGOS.SYS")), 0),
+              0);
+
+    fs::remove(c / "LOGO.SYS");
+    gif = simulate({});
+    EXPECT_NE(lastErr.find("logo.sys is not there: Windows 95 shows its own logo, here a "
+                           "stand-in for it drawn by Tavirel"),
+              std::string::npos)
+        << lastErr;
+    // The text screen for BootDelay=1, then one turn of the band: 32 steps of 100 ms.
+    ASSERT_EQ(gif.shown.size(), 33u);
+    EXPECT_EQ(gif.delaysCs.front(), 100);
+    EXPECT_EQ(std::accumulate(gif.delaysCs.begin() + 1, gif.delaysCs.end(), 0), 320);
+    EXPECT_TRUE(isTextScreen(gif.shown[0]));
+    EXPECT_FALSE(isTextScreen(gif.shown[1]));
+    EXPECT_EQ(gif.rects[1], QRect(0, 0, 640, 480)) << "the stand-in appears whole";
+    const int bandTop = 480 * (400 - 24) / 400; // its last 24 rows of 400
+    for (std::size_t i = 2; i < gif.rects.size(); ++i) {
+        EXPECT_GE(gif.rects[i].top(), bandTop - 1) << i;
+        EXPECT_EQ(gif.rects[i].bottom(), 479) << i;
+    }
+    int white = 0, blue = 0;
+    for (int y = 0; y < bandTop; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const QRgb p = gif.shown[1].pixel(x, y);
+            white += (p | 0xFF000000) == 0xFFFFFFFF;
+            blue += qBlue(p) > qRed(p) + 20;
+        }
+    EXPECT_GT(white, 500) << "its words";
+    EXPECT_GT(blue, 640 * bandTop / 2) << "a sky";
+    expectNoFrameTwiceInARow(gif);
+
+    // Logo=0: no logo at all, Windows' own neither.
+    TempSystem::writeText(c / "MSDOS.SYS", "[Options]\r\nLogo=0\r\n");
+    gif = simulate({});
+    EXPECT_EQ(gif.delaysCs, (std::vector<int>{300}));
+    EXPECT_TRUE(isTextScreen(gif.shown[0]));
+}
+
 TEST_F(SimulateTest, BadUsageAndFailuresWriteNothing) {
     struct Case {
         QStringList args;
@@ -224,7 +276,15 @@ TEST_F(SimulateTest, BadUsageAndFailuresWriteNothing) {
         {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--size", "640"}, 2, "--size must be"},
         {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--size", "8x8"}, 2, "--size must be"},
         {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--size", "5000x480"}, 2, "--size must be"},
-        {{"--gif", "C:\\o.gif"}, 2, "missing arguments"},
+        {{"C:\\LOGOS\\a.bmp", "C:\\LOGOS\\b.bmp", "--gif", "C:\\o.gif"},
+         2,
+         "unexpected argument C:\\LOGOS\\b.bmp"},
+        // An animation that would end on the text screen (BootDelay=1) is refused, in one line.
+        {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\o.gif", "--seconds", "0.5"},
+         2,
+         "tavirel simulate: --seconds 0.5 ends before the start logo appears: the text screen "
+         "stands 1 s first"},
+        {{"--gif", "C:\\o.gif", "--seconds", "1"}, 2, "--seconds 1 ends before the start logo"},
         {{"C:\\LOGOS\\broken.bmp", "--gif", "C:\\o.gif"}, 1, "C:\\LOGOS\\broken.bmp"},
         {{"C:\\LOGOS\\none.bmp", "--gif", "C:\\o.gif"}, 1, "no such file (error 53)"},
         {{"C:\\LOGOS\\band.bmp", "--gif", "C:\\LOGOS\\still.bmp"},
@@ -244,7 +304,7 @@ TEST_F(SimulateTest, BadUsageAndFailuresWriteNothing) {
         const std::string shown = k.args.join(' ').toStdString();
         EXPECT_EQ(r.code, k.code) << shown << "\n" << r.err;
         EXPECT_NE(r.err.find(k.err), std::string::npos) << shown << "\n" << r.err;
-        if (k.code == 1) {
+        if (k.code == 1 || std::string(k.err).find("ends before") != std::string::npos) {
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
         EXPECT_EQ(r.out, "") << shown;

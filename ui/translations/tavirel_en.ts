@@ -19,6 +19,14 @@
         <source>起動時の画面のロゴがありません。</source>
         <translation>The start screen has no logo.</translation>
     </message>
+    <message>
+        <source>Windows 95 の標準のロゴ</source>
+        <translation>Windows 95&apos;s own logo</translation>
+    </message>
+    <message>
+        <source>（Tavirel が描いた代わりの絵）</source>
+        <translation>(a stand-in drawn by Tavirel)</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>
@@ -474,8 +482,11 @@ Make the disk a drive, then start again.</translation>
     <message>
         <source>%1 はディスクとして使えません。
 %2（ErrCode=%3)</source>
-        <translation>%1 cannot be used as a disk.
-%2 (code %3)</translation>
+        <translation>%1 cannot be used as a disk: %2 (code %3)</translation>
+    </message>
+    <message>
+        <source>%1 はディスクとして使えません。（ErrCode=%2)</source>
+        <translation>%1 cannot be used as a disk (code %2).</translation>
     </message>
     <message>
         <source>%1 には Windows 95 が見つかりません。
