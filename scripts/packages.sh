@@ -15,6 +15,9 @@ TAVIREL_PACKAGES=(
 # disk image, as a reader independent of the program's own FAT engine.
 TAVIREL_TEST_PACKAGES=(mtools)
 
+# What the benchmarks add: ImageMagick, the baseline the picture converter is measured against.
+TAVIREL_BENCH_PACKAGES=(imagemagick)
+
 ensure_packages() {
   local missing=()
   local p
