@@ -2,6 +2,7 @@
 
 #include "files/FileError.h"
 #include "files/Wording.h"
+#include "files/image/OpenDisk.h"
 
 #include <algorithm>
 #include <chrono>
@@ -142,7 +143,7 @@ void ImageDrive::acquire(bool write) {
     }
     if (uses_ > 0) throw FileError(ErrCode::Internal, imageHost_); // a read use asks to write
     const bool opened = !file_;
-    if (opened) file_ = host_.open(imageHost_, need == ImageFile::Lock::Exclusive);
+    if (opened) file_ = openDisk(host_, imageHost_, need == ImageFile::Lock::Exclusive);
     if (!file_->writable()) {
         if (write)
             throw FileError(ErrCode::PermissionDenied, imageHost_,

@@ -223,6 +223,12 @@ void appendVhdFooter(const fs::path& path, bool fixed) {
     const std::uint64_t size = disk.size();
     for (int i = 0; i < 8; ++i)
         footer[48 + static_cast<std::size_t>(i)] = static_cast<char>(size >> (56 - 8 * i));
+    // The checksum, big-endian at 64: the one's complement of the sum of the other bytes.
+    std::uint32_t sum = 0;
+    for (const char c : footer) sum += static_cast<unsigned char>(c);
+    sum = ~sum;
+    for (int i = 0; i < 4; ++i)
+        footer[64 + static_cast<std::size_t>(i)] = static_cast<char>(sum >> (24 - 8 * i));
     if (fixed) {
         std::ofstream(path, std::ios::binary | std::ios::app) << footer;
         return;
