@@ -43,13 +43,21 @@ int runInfo(const QStringList& arguments, DriveRouter& files) {
             entry["fitsInstalled"] = fits;
             entry["count"] = count;
             entry["paletteSize"] = f.paletteSize;
+            // A file inside a disk image: which format and volume the drive is.
+            const char letter = files.FullPath(file).front();
+            const ImageDrive* image = files.imageDrive(letter);
+            std::string disk;
+            if (image) {
+                entry["disk"] = QString::fromStdString(image->volume().description);
+                disk = ", on " + std::string(1, letter) + ": (" + image->volume().description + ")";
+            }
             if (!args.parser.isSet(json))
                 std::printf("%s: %llu bytes, %s %s, %s the installed format (%s), count %d%s, "
-                            "palette %d\n",
+                            "palette %d%s\n",
                             file.c_str(), static_cast<unsigned long long>(f.size), f.format.c_str(),
                             f.logoWidth ? "logo" : "bitmap, not a logo",
                             fits ? "fits" : "does not fit", installed.c_str(), count,
-                            count == 0 ? " (no cycling)" : "", f.paletteSize);
+                            count == 0 ? " (no cycling)" : "", f.paletteSize, disk.c_str());
         } catch (const FileError& e) {
             entry["error"] = QString::fromStdString(englishReason(e));
             entry["code"] = e.code();
