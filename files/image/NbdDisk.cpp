@@ -4,6 +4,7 @@
 
 #include "files/FileError.h"
 #include "files/Wording.h"
+#include "files/image/CopyName.h"
 #include "files/image/QemuImage.h"
 #include "files/image/QemuNbd.h"
 #include "files/image/VirtualDisk.h"
@@ -249,14 +250,9 @@ std::unique_ptr<ImageFile> openNbdDisk(ImageHost& host, std::unique_ptr<ImageFil
                                        const std::string& path, DiskFormat format) {
     QemuImage image = inspectQemuImage(*file, path, format);
     std::string program = QemuNbd::find();
-    if (program.empty()) {
-        const auto dot = path.find_last_of('.');
-        const auto slash = path.find_last_of('/');
-        const bool named = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-        throw FileError(
-            ErrCode::DiskNotReady, path, kNoServer,
-            {path, diskFormatName(format), (named ? path.substr(0, dot) : path) + ".img"});
-    }
+    if (program.empty())
+        throw FileError(ErrCode::DiskNotReady, path, kNoServer,
+                        {path, diskFormatName(format), copyNameFor(host, path, ".img")});
     return std::make_unique<NbdDisk>(host, std::move(file), path, format, std::move(image),
                                      std::move(program));
 }

@@ -3,6 +3,7 @@
 
 #include "files/FileError.h"
 #include "files/Wording.h"
+#include "files/image/CopyName.h"
 
 namespace tavirel {
 
@@ -33,15 +34,11 @@ bool nbdBuiltIn() {
     return false;
 }
 
-std::unique_ptr<ImageFile> openNbdDisk(ImageHost&, std::unique_ptr<ImageFile>,
+std::unique_ptr<ImageFile> openNbdDisk(ImageHost& host, std::unique_ptr<ImageFile>,
                                        const std::string& path, DiskFormat format) {
-    const auto dot = path.find_last_of('.');
-    const auto slash = path.find_last_of("/\\");
-    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
-                                 ? path.substr(0, dot)
-                                 : path;
-    throw FileError(ErrCode::DiskNotReady, path, kNotHere,
-                    {path, diskFormatName(format), stem + ".vdi", qemuName(format)});
+    throw FileError(
+        ErrCode::DiskNotReady, path, kNotHere,
+        {path, diskFormatName(format), copyNameFor(host, path, ".vdi"), qemuName(format)});
 }
 
 } // namespace tavirel

@@ -308,7 +308,8 @@ TEST_F(SparseDiskTest, AContainerThatDoesNotAddUpIsRefusedAndLeftAsItIs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path image = world.root() / ("damaged" + c.made.extension().string());
-        fs::copy_file(c.made, image, fs::copy_options::overwrite_existing);
+        fs::remove(image); // mingw's copy_file does not overwrite
+        fs::copy_file(c.made, image);
         c.damage(image);
         const Bytes before = TempSystem::readBytes(image);
         const std::string cause = refusal(image);
@@ -372,7 +373,8 @@ TEST_F(SparseDiskTest, RandomlyDamagedContainersAreRefusedOrRead) {
         int refused = 0, used = 0;
         for (int round = 0; round < 150; ++round) {
             const fs::path image = world.root() / (std::string("damaged.") + format->qemu);
-            fs::copy_file(made, image, fs::copy_options::overwrite_existing);
+            fs::remove(image);
+            fs::copy_file(made, image);
             const auto& part = parts[random() % parts.size()];
             for (int k = 0, n = 1 + static_cast<int>(random() % 4); k < n; ++k) {
                 const std::uint64_t at = part.first + random() % (part.second - part.first);
