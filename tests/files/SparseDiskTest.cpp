@@ -346,8 +346,9 @@ TEST_F(SparseDiskTest, AnImageOnAnotherIsRefusedLikeADifferencingOne) {
         EXPECT_NE(cause.find(overlay.string()), std::string::npos) << cause;
         EXPECT_TRUE(TempSystem::readBytes(overlay) == before);
         EXPECT_TRUE(TempSystem::readBytes(base) == baseBefore);
-        // The image under it is a disk of its own.
+        // The image under it is a disk of its own; its server ended with the use.
         EXPECT_EQ(refusal(base) == "", nbdBuiltIn()) << refusal(base);
+        EXPECT_TRUE(disks::serversOf(base).empty());
     }
 }
 
