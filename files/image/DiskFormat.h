@@ -17,6 +17,7 @@ enum class DiskFormat {
     Vhdx,       // Hyper-V's
 };
 
+// The container `file` is, by its first sector (and, for a fixed VHD, its last).
 DiskFormat diskFormatOf(fat::Storage& file);
 
 // The format as the program names it: "dynamic VDI", "qcow2", ...

@@ -231,6 +231,8 @@ void VhdDisk::allocate(std::uint32_t block, std::uint32_t at, const std::uint8_t
     ImageFile& f = file();
     const std::uint64_t start = freeAt_;
     const std::uint64_t end = start + bitmapSize_ + blockSize_;
+    // A table entry names a sector in 32 bits: a file of 2 TiB has no room for another block.
+    if (start / kSector >= kUnused) throw FileError(ErrCode::DiskFull, name());
     // The footer to the new end first: the file ends with its footer whatever comes next.
     if (end > f.size() - kSector) {
         f.writeGrowing(end, footer_.data(), footer_.size());
