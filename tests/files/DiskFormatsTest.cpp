@@ -142,6 +142,8 @@ TEST_F(DiskFormatsTest, InstallSetCountAndRestoreInEveryFormat) {
         const ProgramRun info = run({drive, "info", "C:\\LOGO.SYS"});
         EXPECT_EQ(info.code, 0) << info.err;
         EXPECT_TRUE(has(info.out, std::string("on C: (") + c.format.name)) << info.out;
+        const ProgramRun json = run({drive, "info", "--json", "C:\\LOGO.SYS"});
+        EXPECT_TRUE(has(json.out, std::string("\"disk\": \"") + c.format.name)) << json.out;
         const ProgramRun setCount = run({drive, "set-count", "C:\\LOGO.SYS", "7"});
         EXPECT_EQ(setCount.code, 0) << setCount.err;
         const fs::path back = dir / "back.raw";

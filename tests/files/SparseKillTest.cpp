@@ -6,6 +6,7 @@
 #include "tests/support/EmulatorDisks.h"
 #include "tests/support/TempSystem.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
@@ -32,6 +33,11 @@ protected:
     int install(const fs::path& image, const std::vector<std::string>& options) const {
         std::vector<std::string> argv{"strace", "-f", "-qq"};
         argv.insert(argv.end(), options.begin(), options.end());
+        // LeakSanitizer cannot look for leaks under ptrace: a sanitized program is traced
+        // without it.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        argv.emplace_back("env");
+        argv.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
         for (const std::string& a :
              {program.string(), "--drive=C=" + image.string(), std::string("install"),
               std::string("--start"), std::string("C:\\LOGOS\\NEW.BMP")})
