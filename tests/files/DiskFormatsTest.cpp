@@ -160,24 +160,38 @@ TEST_F(DiskFormatsTest, InstallSetCountAndRestoreInEveryFormat) {
         } else {
             EXPECT_EQ(checked, 0) << report;
         }
-        if (&c.format == &disks::kDynamicVhd) {
-            EXPECT_EQ(disks::vhdFaults(image), "");
-        }
+        // qemu-img checks no VHD: the test reads its structure itself.
+        const std::string faults =
+            &c.format == &disks::kDynamicVhd ? disks::vhdFaults(image) : std::string();
+        EXPECT_EQ(faults, "");
         if (!(&c.format == &disks::kRaw || &c.format == &disks::kFixedVhd ||
               &c.format == &disks::kFixedVdi)) {
             EXPECT_GT(filesSize(image), before) << "blocks were allocated";
         }
         fs::remove(back);
         disks::toRaw(image, c.format, back);
-        EXPECT_TRUE(images::readOut(back, disk.at, "/LOGO.SYS") == oldBytes);
-        EXPECT_TRUE(images::readOut(back, disk.at, "/LOGO.BMP") == oldBytes);
-        EXPECT_TRUE(images::readOut(back, disk.at, "/WINDOWS/LOGOW.SYS") == oldBytes);
-        EXPECT_TRUE(images::readOut(back, disk.at, "/WINDOWS/LOGOS.SYS") == oldBytes);
-        EXPECT_TRUE(images::readOut(back, disk.at, "/LOGOS/NEW.BMP") == freshBytes);
-        EXPECT_TRUE(images::readOut(back, disk.at, "/FILLER.BIN") == disk.filler);
+        // Every file, byte for byte, and nothing else in the root.
+        const std::pair<const char*, const Bytes*> files[] = {
+            {"/LOGO.SYS", &oldBytes},          {"/LOGO.BMP", &oldBytes},
+            {"/WINDOWS/LOGOW.SYS", &oldBytes}, {"/WINDOWS/LOGOS.SYS", &oldBytes},
+            {"/LOGOS/NEW.BMP", &freshBytes},   {"/FILLER.BIN", &disk.filler}};
+        bool same = true;
+        for (const auto& [name, bytes] : files) {
+            const bool here = images::readOut(back, disk.at, name) == *bytes;
+            EXPECT_TRUE(here) << name;
+            same = same && here;
+        }
         EXPECT_EQ(images::listing(back, disk.at, "/"),
                   "::/WINDOWS/\n::/LOGOS/\n::/LOGO.SYS\n::/FILLER.BIN\n::/logo.bmp\n");
-        EXPECT_TRUE(images::fsckClean(back, disk.at, &report)) << report;
+        const bool clean = images::fsckClean(back, disk.at, &report);
+        EXPECT_TRUE(clean) << report;
+        const std::string checkedAs = checked == 0                       ? "qemu-img check clean"
+                                      : &c.format != &disks::kDynamicVhd ? "qemu-img checks none"
+                                      : faults.empty()                   ? "VHD structure sound"
+                                                                         : "VHD: " + faults;
+        std::printf("%-36s %s, %s, fsck.vfat %s, files %ju -> %ju bytes\n", what.c_str(),
+                    checkedAs.c_str(), same ? "every byte read back" : "BYTES DIFFER",
+                    clean ? "clean" : "NOT clean", before, filesSize(image));
         fs::remove_all(dir);
     }
 }
@@ -222,6 +236,36 @@ TEST_F(DiskFormatsTest, ARunningQemuKeepsTheProgramOffItsQcow2) {
     const fs::path back = world.root() / "back.raw";
     disks::toRaw(image, disks::kQcow2, back);
     EXPECT_TRUE(images::readOut(back, disk.at, "/LOGO.SYS") == TempSystem::readBytes(fresh));
+    EXPECT_EQ(serversLeft(image), "");
+}
+
+// QEMU changes only the image's active state: a snapshot kept inside the qcow2 file still
+// holds the disk as it was when it was taken.
+TEST_F(DiskFormatsTest, SnapshotsInsideAQcow2AreLeftAsTheyAre) {
+    if (!nbdBuiltIn()) GTEST_SKIP() << "built without libnbd";
+    const disks::WindowsDisk disk = disks::windowsDisk(world.root() / "made.raw", old, fresh);
+    const fs::path image = world.root() / "win95.qcow2";
+    disks::convert(disk.raw, image, disks::kQcow2);
+    const std::string host = images::hostName(image);
+    images::run({"qemu-img", "snapshot", "-c", "before-tavirel", host});
+    const ProgramRun install =
+        run({"--drive=C=" + image.string(), "install", "--start", "C:\\LOGOS\\NEW.BMP"});
+    ASSERT_EQ(install.code, 0) << install.err;
+    std::string report;
+    EXPECT_EQ(disks::check(image, disks::kQcow2, &report), 0) << report;
+    EXPECT_TRUE(has(images::run({"qemu-img", "snapshot", "-l", host}), "before-tavirel"));
+    const fs::path back = world.root() / "back.raw";
+    disks::toRaw(image, disks::kQcow2, back);
+    EXPECT_TRUE(images::readOut(back, disk.at, "/LOGO.SYS") == TempSystem::readBytes(fresh));
+    // The snapshot, applied to a copy, is the disk before the install.
+    const fs::path copy = world.root() / "copy.qcow2";
+    fs::copy_file(image, copy);
+    images::run({"qemu-img", "snapshot", "-a", "before-tavirel", images::hostName(copy)});
+    fs::remove(back);
+    disks::toRaw(copy, disks::kQcow2, back);
+    EXPECT_TRUE(images::readOut(back, disk.at, "/LOGO.SYS") == TempSystem::readBytes(old));
+    EXPECT_EQ(images::listing(back, disk.at, "/"),
+              "::/WINDOWS/\n::/LOGOS/\n::/LOGO.SYS\n::/FILLER.BIN\n");
     EXPECT_EQ(serversLeft(image), "");
 }
 
