@@ -91,8 +91,11 @@ TEST_P(SparseKillTest, AKillBeforeAnyWriteLeavesASoundImageAndAWholeLogo) {
         ASSERT_NE(killed, 0);
         std::string report;
         const int checked = disks::check(image, format, &report);
+        // qemu-img checks no VHD: the test reads its structure itself.
+        const std::string faults =
+            &format == &disks::kDynamicVhd ? disks::vhdFaults(image) : std::string();
         if (&format == &disks::kDynamicVhd) {
-            EXPECT_EQ(disks::vhdFaults(image), "");
+            EXPECT_EQ(faults, "");
         } else {
             EXPECT_TRUE(checked == 0 || checked == 3) << report;
         }
@@ -110,10 +113,13 @@ TEST_P(SparseKillTest, AKillBeforeAnyWriteLeavesASoundImageAndAWholeLogo) {
         const images::Check fat = images::fsck(back, disk.at, &report);
         EXPECT_NE(fat, images::Check::Damaged) << report;
         const char* what = logo == oldBytes ? "old" : "new";
-        const char* check = checked == 0 ? "clean" : checked == 3 ? "leaked blocks" : "n/a";
-        std::printf("  kill before write %2zu (%s): LOGO.SYS %s whole, qemu-img check %s, "
-                    "fsck.vfat %s\n",
-                    n, writes[n - 1].c_str(), what, check,
+        const std::string check = &format == &disks::kDynamicVhd
+                                      ? (faults.empty() ? "VHD structure sound" : "VHD: " + faults)
+                                  : checked == 0 ? "qemu-img check clean"
+                                  : checked == 3 ? "qemu-img check: leaked blocks only"
+                                                 : "qemu-img check: " + std::to_string(checked);
+        std::printf("  kill before write %2zu (%s): LOGO.SYS %s whole, %s, fsck.vfat %s\n", n,
+                    writes[n - 1].c_str(), what, check.c_str(),
                     fat == images::Check::Clean ? "clean" : "lost clusters only");
 
         // The program carries on over what the kill left.
