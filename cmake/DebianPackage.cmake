@@ -25,11 +25,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TAVIREL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Disk images are read and written by the program's own FAT engine: nothing to depend on
-# beyond the libraries shlibdeps finds.
+# Disk images are read and written by the program's own FAT engine; qcow2, VMDK and VHDX
+# images are served to it by QEMU's qemu-nbd (qemu-utils), through libnbd, which shlibdeps finds.
 # The window's Japanese texts are drawn in IPA's gothic where no Windows font is installed;
 # Qt's own dialogs take Qt's Japanese translation from the system.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, qt6-translations-l10n, qemu-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Stripped as Debian's own packages are (dh_strip): no symbols, no compiler notes.

@@ -7,13 +7,17 @@ TAVIREL_PACKAGES=(
   libimagequant-dev libgif-dev
   xvfb xauth
   dosfstools fdisk
+  qemu-utils libnbd-dev
   clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream man-db bash-completion
 )
 
 # What the tests (and the benchmarks) add: mtools reads back what the program wrote into a
-# disk image, as a reader independent of the program's own FAT engine.
-TAVIREL_TEST_PACKAGES=(mtools)
+# disk image, as a reader independent of the program's own FAT engine; QEMU runs as the
+# emulator that holds its disk, strace kills the program before each of its writes.
+# (qemu-utils and libnbd-dev above: qemu-nbd serves qcow2, VMDK and VHDX to the program
+# through libnbd; qemu-img makes and checks every format in the tests.)
+TAVIREL_TEST_PACKAGES=(mtools qemu-system-x86 strace)
 
 # What the benchmarks add: ImageMagick, the baseline the picture converter is measured against.
 TAVIREL_BENCH_PACKAGES=(imagemagick)

@@ -166,7 +166,8 @@ WindowsDiskAnswer askForWindowsDisk(QWidget* parent, const WindowsDiskOffer& off
                 {},
                 QCoreApplication::translate("WindowsDiskDialog",
                                             "ディスクイメージ (*.img *.ima *.vhd *.vdi *.hdd "
-                                            "*.bin);;すべてのファイル (*)"));
+                                            "*.bin *.qcow2 *.qcow *.vmdk *.vhdx);;"
+                                            "すべてのファイル (*)"));
             break;
         case Chosen::Nothing:
             return {};

@@ -56,11 +56,19 @@ int runInfo(const QStringList& arguments, DriveRouter& files) {
                                                              : "no Windows 95 disk")
                 : fits           ? "fits the installed format (" + installed + ")"
                                  : "does not fit the installed format (" + installed + ")";
+            // A file inside a disk image: which format and volume the drive is.
+            const char letter = files.FullPath(file).front();
+            const ImageDrive* image = files.imageDrive(letter);
+            std::string disk;
+            if (image) {
+                entry["disk"] = QString::fromStdString(image->volume().description);
+                disk = ", on " + std::string(1, letter) + ": (" + image->volume().description + ")";
+            }
             if (!args.parser.isSet(json))
-                std::printf("%s: %llu bytes, %s %s, %s, count %d%s, palette %d\n", file.c_str(),
+                std::printf("%s: %llu bytes, %s %s, %s, count %d%s, palette %d%s\n", file.c_str(),
                             static_cast<unsigned long long>(f.size), f.format.c_str(),
                             f.logoWidth ? "logo" : "bitmap, not a logo", fitting.c_str(), count,
-                            count == 0 ? " (no cycling)" : "", f.paletteSize);
+                            count == 0 ? " (no cycling)" : "", f.paletteSize, disk.c_str());
         } catch (const FileError& e) {
             entry["error"] = QString::fromStdString(englishReason(e));
             entry["code"] = e.code();

@@ -2,6 +2,7 @@
 
 #include "files/FileError.h"
 #include "files/Wording.h"
+#include "files/image/OpenDisk.h"
 
 #include <algorithm>
 #include <chrono>
@@ -163,7 +164,7 @@ void ImageDrive::acquire(bool write) {
         return;
     }
     if (depth_ > 0) throw FileError(ErrCode::Internal, imageHost_); // a read use asks to write
-    if (!file_) file_ = host_.open(imageHost_, true);
+    if (!file_) file_ = openDisk(host_, imageHost_, true);
     if (!file_->writable()) {
         if (write) cannotWrite(imageHost_);
         need = ImageFile::Lock::Shared; // a change that only reads a file it cannot write

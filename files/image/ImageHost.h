@@ -44,6 +44,13 @@ public:
         long process = 0;
     };
     virtual std::optional<Writer> otherWriter() { return std::nullopt; }
+
+    // Writes as write() does, but the range may also run past the end, which the file then
+    // grows to hold: how a sparse container allocates its blocks. A file that cannot grow
+    // refuses such a write as write() does.
+    virtual void writeGrowing(std::uint64_t offset, const void* data, std::size_t n) {
+        write(offset, data, n);
+    }
 };
 
 // What the drive router and the image drives need of the host beside its file services.

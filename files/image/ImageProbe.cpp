@@ -2,6 +2,9 @@
 
 #include "files/FileError.h"
 #include "files/Wording.h"
+#include "files/image/DiskFormat.h"
+#include "files/image/VhdDisk.h"
+#include "files/image/VirtualDisk.h"
 
 #include <array>
 #include <cstring>
@@ -15,23 +18,16 @@ using Bytes = std::vector<unsigned char>;
 
 // clang-format off
 // Why an image cannot be a drive; %1 is the image file.
-const char* const kQcow2 = TAVIREL_TEXT("core",
-    "%1: qcow2 のイメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、"
-    "固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。");
-const char* const kVmdk = TAVIREL_TEXT("core",
-    "%1: VMDK のイメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、"
-    "固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。");
-const char* const kDynamicVhd = TAVIREL_TEXT("core",
-    "%1: 可変長または差分の VHD イメージは使えません。ドライブにできるのは FAT ファイルシステムの"
-    "入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。");
-const char* const kDynamicVdi = TAVIREL_TEXT("core",
-    "%1: 可変長の VDI イメージは使えません。ドライブにできるのは FAT ファイルシステムの入った "
-    "raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。");
+const char* const kNotOpened = TAVIREL_TEXT("core",
+    "%1: %2 のイメージは、そのコンテナーを通してでなければ読めません。");
+const char* const kFooterChecksum = TAVIREL_TEXT("core",
+    "%1: VHD のフッターのチェックサムが合いません（%2 と書かれていますが、計算すると %3 です）。"
+    "イメージが壊れています。");
 const char* const kNtfs = TAVIREL_TEXT("core",
     "%1: NTFS のボリュームは使えません。FAT ファイルシステムのイメージだけがドライブになります。");
 const char* const kNothing = TAVIREL_TEXT("core",
     "%1: FAT ファイルシステムもパーティションテーブルも見つかりません。ドライブにできるのは "
-    "FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです。");
+    "FAT ファイルシステムの入ったディスクイメージ（raw、VHD、VDI、qcow2、VMDK、VHDX）です。");
 const char* const kOnlyNtfs = TAVIREL_TEXT("core",
     "%1: パーティションテーブルには NTFS のパーティションがあるだけで、FAT のパーティションが"
     "ありません。");
@@ -160,15 +156,17 @@ ImageVolume probeRaw(fat::Storage& file, const std::string& name, std::uint64_t 
 } // namespace
 
 ImageVolume probeImage(fat::Storage& file, const std::string& name) {
+    // The disk inside a container, as its map or QEMU gives it: a raw disk with the
+    // container's name.
+    if (const auto* disk = dynamic_cast<const VirtualDisk*>(&file))
+        return probeRaw(file, name, 0, file.size(), diskFormatName(disk->format()));
     const std::uint64_t size = file.size();
-    const Bytes head = readAt(file, 0, 512);
-    if (startsWith(head, 0, "QFI\xfb")) refuse(name, kQcow2);
-    if (startsWith(head, 0, "KDMV") || startsWith(head, 0, "# Disk DescriptorFile"))
-        refuse(name, kVmdk);
-    if (startsWith(head, 0, "conectix")) refuse(name, kDynamicVhd);
-    if (be32(head, 64) == 0x7F10DABE || le32(head, 64) == 0xBEDA107F) {
-        // VirtualBox: type 1 allocates blocks as they are written, type 2 is one flat block.
-        if (le32(head, 76) != 2) refuse(name, kDynamicVdi);
+    const DiskFormat format = diskFormatOf(file);
+    switch (format) {
+    case DiskFormat::Raw:
+        return probeRaw(file, name, 0, size, "");
+    case DiskFormat::FixedVdi: {
+        const Bytes head = readAt(file, 0, 512);
         const std::uint64_t data = le32(head, 344);
         const std::uint64_t disk = le64(head, 368);
         const std::uint64_t held = data < size ? size - data : 0;
@@ -176,19 +174,26 @@ ImageVolume probeImage(fat::Storage& file, const std::string& name) {
             refuse(name, kContainerShort, {std::to_string(disk), std::to_string(held)});
         return probeRaw(file, name, data, disk ? disk : held, "fixed VDI");
     }
-    if (size >= 1024) {
+    case DiskFormat::FixedVhd: {
         const Bytes footer = readAt(file, size - 512, 512);
-        if (startsWith(footer, 0, "conectix")) {
-            if (be32(footer, 60) != 2) refuse(name, kDynamicVhd);
-            // The data lies before the footer; its size is the footer's current size.
-            const std::uint64_t disk = be64(footer, 48);
-            const std::uint64_t held = size - 512;
-            if (disk > held)
-                refuse(name, kContainerShort, {std::to_string(disk), std::to_string(held)});
-            return probeRaw(file, name, 0, disk ? disk : held, "fixed VHD");
+        const std::uint32_t sum = vhdChecksum(footer.data(), 512, 64);
+        if (be32(footer, 64) != sum) {
+            char written[16], computed[16];
+            std::snprintf(written, sizeof written, "%08X", be32(footer, 64));
+            std::snprintf(computed, sizeof computed, "%08X", sum);
+            refuse(name, kFooterChecksum, {written, computed});
         }
+        // The data lies before the footer; its size is the footer's current size.
+        const std::uint64_t disk = be64(footer, 48);
+        const std::uint64_t held = size - 512;
+        if (disk > held)
+            refuse(name, kContainerShort, {std::to_string(disk), std::to_string(held)});
+        return probeRaw(file, name, 0, disk ? disk : held, "fixed VHD");
     }
-    return probeRaw(file, name, 0, size, "");
+    default:
+        // The drive lays these containers under the volume before it probes (openDisk).
+        throw FileError(ErrCode::Internal, name, kNotOpened, {name, diskFormatName(format)});
+    }
 }
 
 } // namespace tavirel

@@ -4,6 +4,7 @@
 #include "files/Wording.h"
 #include "files/posix/PosixImageHost_writers.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -60,6 +61,18 @@ public:
             if (r < 0 && errno == EINTR) continue;
             if (r < 0) throwErrno(path_);
             done += static_cast<std::size_t>(r);
+        }
+    }
+
+    void writeGrowing(std::uint64_t offset, const void* data, std::size_t n) override {
+        if (rw_ < 0) throw FileError(ErrCode::PermissionDenied, path_);
+        const auto* p = static_cast<const char*>(data);
+        for (std::size_t done = 0; done < n;) {
+            const ssize_t r = ::pwrite(rw_, p + done, n - done, static_cast<off_t>(offset + done));
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) throwErrno(path_);
+            done += static_cast<std::size_t>(r);
+            size_ = std::max<std::uint64_t>(size_, offset + done);
         }
     }
 

@@ -104,6 +104,20 @@ public:
         }
     }
 
+    void writeGrowing(std::uint64_t offset, const void* data, std::size_t n) override {
+        if (rw_ == INVALID_HANDLE_VALUE) throw FileError(ErrCode::PermissionDenied, path_);
+        const auto* p = static_cast<const char*>(data);
+        for (std::size_t done = 0; done < n;) {
+            OVERLAPPED o = at(offset + done);
+            DWORD put = 0;
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
+            if (!::WriteFile(rw_, p + done, want, &put, &o)) fail(path_);
+            if (put == 0) throw FileError(ErrCode::DeviceIO, path_);
+            done += put;
+            size_ = std::max<std::uint64_t>(size_, offset + done);
+        }
+    }
+
     void flush() override {
         if (rw_ != INVALID_HANDLE_VALUE && !::FlushFileBuffers(rw_)) fail(path_);
     }

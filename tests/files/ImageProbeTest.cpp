@@ -90,10 +90,6 @@ TEST(ImageProbeTest, RefusesOtherFormatsNamingThem) {
     ntfs.replace(0, 11, "\xEB\x52\x90NTFS    ");
     ntfs[510] = '\x55';
     ntfs[511] = '\xAA';
-    images::mbrDisk(dir / "dyn.vhd", 16, 20);
-    images::appendVhdFooter(dir / "dyn.vhd", false);
-    images::mbrDisk(dir / "raw.img", 16, 20);
-    images::vdiAround(dir / "raw.img", dir / "dyn.vdi", false);
     const fs::path linux = file("linux.img", "");
     images::run({"sfdisk", "-q", images::hostName(linux)}, "label: dos\nstart=2048, type=83\n");
     struct Case {
@@ -101,13 +97,14 @@ TEST(ImageProbeTest, RefusesOtherFormatsNamingThem) {
         const char* named;
     };
     // The causes are the program's own Japanese sentences (the command line's English ones are
-    // tested there).
+    // tested there). The containers that a drive lays under the volume first (dynamic VHD and
+    // VDI, qcow2, VMDK, VHDX) are not the probe's to read.
     const Case cases[] = {
-        {file("disk.qcow2", "QFI\xfb"), "qcow2 のイメージは使えません"},
-        {file("disk.vmdk", "KDMV"), "VMDK のイメージは使えません"},
-        {file("desc.vmdk", "# Disk DescriptorFile\n"), "VMDK のイメージは使えません"},
-        {dir / "dyn.vhd", "可変長または差分の VHD イメージは使えません"},
-        {dir / "dyn.vdi", "可変長の VDI イメージは使えません"},
+        {file("disk.qcow2", "QFI\xfb"), "qcow2 のイメージは、そのコンテナーを通して"},
+        {file("disk.vmdk", "KDMV"), "VMDK のイメージは、そのコンテナーを通して"},
+        {file("desc.vmdk", "# Disk DescriptorFile\n"), "VMDK のイメージは、そのコンテナーを通して"},
+        {file("disk.vhdx", "vhdxfile"), "VHDX のイメージは、そのコンテナーを通して"},
+        {file("dyn.vhd", "conectix"), "dynamic VHD のイメージは、そのコンテナーを通して"},
         {file("ntfs.img", ntfs), "NTFS のボリュームは使えません"},
         {linux, "FAT のパーティションがありません"},
         {file("zeros.img", ""), "FAT ファイルシステムもパーティションテーブルも見つかりません"},

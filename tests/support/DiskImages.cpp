@@ -104,7 +104,7 @@ std::string hostName(const fs::path& path) {
 }
 
 std::string run(const std::vector<std::string>& argv, const std::string& input, int* status,
-                bool codePage932) {
+                bool codePage932, std::string* errors) {
     // Wine starts a Linux program without a handle to wait on: a script runs it and leaves its
     // exit status in a file once it is done.
     static int runs = 0;
@@ -127,6 +127,7 @@ std::string run(const std::vector<std::string>& argv, const std::string& input, 
     }
     const int code = std::stoi(readAll(dir / "status"));
     std::string output = readAll(dir / "out");
+    if (errors) *errors = readAll(dir / "err");
     std::error_code ec;
     fs::remove_all(dir, ec);
     if (status) {
@@ -144,12 +145,14 @@ std::string hostName(const fs::path& path) {
 }
 
 std::string run(const std::vector<std::string>& argv, const std::string& input, int* status,
-                bool codePage932) {
+                bool codePage932, std::string* errors) {
     static int runs = 0;
     const fs::path in = scratch().dir() / ("in" + std::to_string(runs));
-    const fs::path out = scratch().dir() / ("out" + std::to_string(runs++));
+    const fs::path out = scratch().dir() / ("out" + std::to_string(runs));
+    const fs::path err = scratch().dir() / ("err" + std::to_string(runs++));
     writeAll(in, input);
     writeAll(out, "");
+    writeAll(err, "");
     std::vector<std::string> env{
         "MTOOLS_SKIP_CHECK=1", "LC_ALL=C.UTF-8",
         "MTOOLSRC=" + (scratch().dir() / (codePage932 ? "mtoolsrc932" : "mtoolsrc")).string()};
@@ -166,6 +169,7 @@ std::string run(const std::vector<std::string>& argv, const std::string& input, 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY, 0);
+    if (errors) posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY, 0);
     pid_t pid = -1;
     const int rc =
         ::posix_spawnp(&pid, copy[0].c_str(), &actions, nullptr, args.data(), envp.data());
@@ -173,8 +177,10 @@ std::string run(const std::vector<std::string>& argv, const std::string& input, 
     int st = 0;
     if (rc == 0) ::waitpid(pid, &st, 0);
     std::string output = readAll(out);
+    if (errors) *errors = readAll(err);
     fs::remove(in);
     fs::remove(out);
+    fs::remove(err);
     const int code = rc != 0 ? 127 : WIFEXITED(st) ? WEXITSTATUS(st) : 128;
     if (status) {
         *status = code;
@@ -223,6 +229,12 @@ void appendVhdFooter(const fs::path& path, bool fixed) {
     const std::uint64_t size = disk.size();
     for (int i = 0; i < 8; ++i)
         footer[48 + static_cast<std::size_t>(i)] = static_cast<char>(size >> (56 - 8 * i));
+    // The checksum, big-endian at 64: the one's complement of the sum of the other bytes.
+    std::uint32_t sum = 0;
+    for (const char c : footer) sum += static_cast<unsigned char>(c);
+    sum = ~sum;
+    for (int i = 0; i < 4; ++i)
+        footer[64 + static_cast<std::size_t>(i)] = static_cast<char>(sum >> (24 - 8 * i));
     if (fixed) {
         std::ofstream(path, std::ios::binary | std::ios::app) << footer;
         return;

@@ -20,9 +20,10 @@ inline constexpr std::uint64_t kPartitionOffset = 1024 * 1024; // sfdisk's first
 // Runs `argv` on the host; returns its standard output. `input`, when given, is its standard
 // input. mtools runs without its geometry check; `codePage932` makes it read short names in code
 // page 932, as a Japanese Windows writes them (mtools writes such names wrongly, so the
-// programs that write keep its own code page 850).
+// programs that write keep its own code page 850). `errors`, when given, gets its standard
+// error instead of the test's.
 std::string run(const std::vector<std::string>& argv, const std::string& input = {},
-                int* status = nullptr, bool codePage932 = false);
+                int* status = nullptr, bool codePage932 = false, std::string* errors = nullptr);
 // The path as the host's programs know it.
 std::string hostName(const fs::path& path);
 

@@ -253,8 +253,11 @@ TEST_P(ConsoleTest, AnImageDriveIsReadAndWrittenThroughTheFatEngine) {
     const ProgramRun info =
         run({"info", text(onE + "LOGOS\\A.BMP"), "--drive", drive, "--target", text(onE)});
     EXPECT_EQ(info.code, 0) << info.err;
-    EXPECT_EQ(info.out, onE + "LOGOS\\A.BMP: 129078 bytes, 320x400x8 logo, fits the installed "
-                              "format (320x400x8), count 250, palette 256\n");
+    EXPECT_EQ(info.out, onE +
+                            "LOGOS\\A.BMP: 129078 bytes, 320x400x8 logo, fits the installed "
+                            "format (320x400x8), count 250, palette 256, on " +
+                            std::string(1, e) + ":" +
+                            " (floppy or volume image, FAT volume without a partition table)\n");
 
     const ProgramRun installed = run({"--drive", drive, "install", "--target", text(onE), "--start",
                                       text(onE + "LOGOS\\A.BMP")});

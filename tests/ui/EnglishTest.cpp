@@ -405,9 +405,9 @@ TEST_F(EnglishTest, AFileThatIsNoDiskIsNamedOnceWithTheReason) {
     EXPECT_EQ(dialogs.shown,
               std::vector<std::string>{"Tavirel|" + zip.string() +
                                        " cannot be used as a disk: no FAT file system or "
-                                       "partition table was found; a drive image must be a raw, "
-                                       "fixed VHD or fixed VDI image with a FAT file system (code "
-                                       "71)"});
+                                       "partition table was found; a drive image must be a disk "
+                                       "image (raw, VHD, VDI, qcow2, VMDK or VHDX) with a FAT "
+                                       "file system (code 71)"});
 }
 
 TEST_F(EnglishTest, TheReadOnlyQuestionAndAnErrorSpeakEnglish) {

@@ -104,13 +104,14 @@ TEST_F(InstallationUiTest, ADiskImageCanBeTheDiskAndWithoutOneNothingIsChanged) 
     start(router, mapper);
     EXPECT_EQ(dialogs.diskQuestions, 2);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    // The file once, then the reason, in Japanese alone.
-    EXPECT_EQ(
-        dialogs.shown[0],
-        "Tavirel|" + qcow.string() +
-            " はディスクとして使えません。\nqcow2 のイメージは使えません。ドライブにできるのは "
-            "FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img "
-            "convert -O raw で変換できます）。（ErrCode=71)");
+    // The file once, then the reason (what QEMU says of a file that is no qcow2), in Japanese
+    // alone.
+    const std::string head = "Tavirel|" + qcow.string() + " はディスクとして使えません。\n";
+    EXPECT_EQ(dialogs.shown[0].rfind(head, 0), 0u) << dialogs.shown[0];
+    EXPECT_EQ(dialogs.shown[0].find(qcow.string(), head.size()), std::string::npos)
+        << dialogs.shown[0];
+    EXPECT_NE(dialogs.shown[0].find("qcow2", head.size()), std::string::npos) << dialogs.shown[0];
+    EXPECT_NE(dialogs.shown[0].find("（ErrCode=71)"), std::string::npos) << dialogs.shown[0];
     EXPECT_EQ(session->m().RootDirectory, "D:\\");
     select("A.BMP");
     click("cmdSET_1");

@@ -128,8 +128,8 @@
         <translation>Windows 95 disk image</translation>
     </message>
     <message>
-        <source>ディスクイメージ (*.img *.ima *.vhd *.vdi *.hdd *.bin);;すべてのファイル (*)</source>
-        <translation>Disk images (*.img *.ima *.vhd *.vdi *.hdd *.bin);;All files (*)</translation>
+        <source>ディスクイメージ (*.img *.ima *.vhd *.vdi *.hdd *.bin *.qcow2 *.qcow *.vmdk *.vhdx);;すべてのファイル (*)</source>
+        <translation>Disk images (*.img *.ima *.vhd *.vdi *.hdd *.bin *.qcow2 *.qcow *.vmdk *.vhdx);;All files (*)</translation>
     </message>
 </context>
 <context>
@@ -249,28 +249,112 @@ To show the logos, change that line to &quot;Logo=1&quot;.</translation>
         <translation>%1 was changed by another program while it was being read or written</translation>
     </message>
     <message>
-        <source>%1: qcow2 のイメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。</source>
-        <translation>%1: a qcow2 image cannot be used; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system (qemu-img convert -O raw makes one)</translation>
+        <source>%1: %2 のイメージは、そのコンテナーを通してでなければ読めません。</source>
+        <translation>%1: a %2 image can only be read through its container</translation>
     </message>
     <message>
-        <source>%1: VMDK のイメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。</source>
-        <translation>%1: a VMDK image cannot be used; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system (qemu-img convert -O raw makes one)</translation>
+        <source>%1: VHD のフッターのチェックサムが合いません（%2 と書かれていますが、計算すると %3 です）。イメージが壊れています。</source>
+        <translation>%1: the VHD footer&apos;s checksum is wrong (it says %2, the footer sums to %3); the image is damaged</translation>
     </message>
     <message>
-        <source>%1: 可変長または差分の VHD イメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。</source>
-        <translation>%1: a dynamic or differencing VHD image cannot be used; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system (qemu-img convert -O raw makes one)</translation>
+        <source>%1: FAT ファイルシステムもパーティションテーブルも見つかりません。ドライブにできるのは FAT ファイルシステムの入ったディスクイメージ（raw、VHD、VDI、qcow2、VMDK、VHDX）です。</source>
+        <translation>%1: no FAT file system or partition table was found; a drive image must be a disk image (raw, VHD, VDI, qcow2, VMDK or VHDX) with a FAT file system</translation>
     </message>
     <message>
-        <source>%1: 可変長の VDI イメージは使えません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです（qemu-img convert -O raw で変換できます）。</source>
-        <translation>%1: a dynamic VDI image cannot be used; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system (qemu-img convert -O raw makes one)</translation>
+        <source>%1: この VDI の形式（版 %2、種類 %3、ブロックの大きさ %4 バイト）には対応していません。VirtualBox の「仮想メディアマネージャー」でコピーを作るか、qemu-img convert -O raw で raw のイメージにしてから使ってください。</source>
+        <translation>%1: this VDI layout (version %2, type %3, blocks of %4 bytes) is not supported; make a copy with VirtualBox&apos;s Virtual Media Manager, or a raw image with qemu-img convert -O raw, and use that</translation>
+    </message>
+    <message>
+        <source>%1: 差分の VDI（スナップショットか元に戻せるディスク）です。親のイメージなしに書き込むと親か差分のどちらかが壊れるので使えません。VirtualBox でスナップショットを削除してまとめるか、VBoxManage clonemedium で一つのイメージにしてから使ってください。</source>
+        <translation>%1: a differencing VDI (a snapshot or an undo disk); writing into it without its parent would corrupt the one or the other; delete the snapshots in VirtualBox to merge them, or make one image with VBoxManage clonemedium, and use that</translation>
+    </message>
+    <message>
+        <source>%1: 可変長 VDI のヘッダーの値が合いません（ディスク %2 バイト、ブロック %3 個、割り当て済み %4 個、ブロックマップは %5 バイト目から、データは %6 バイト目から、ファイルは %7 バイト）。イメージが壊れています。</source>
+        <translation>%1: the dynamic VDI&apos;s header does not add up (a disk of %2 bytes, %3 blocks, %4 allocated, the block map at byte %5, the data at byte %6, a file of %7 bytes); the image is damaged</translation>
+    </message>
+    <message>
+        <source>%1: 可変長 VDI のブロックマップで、ブロック %2 がファイルの外（%3 バイト目から）を指しています（ファイルは %4 バイト）。イメージが壊れているか、途中で切れています。</source>
+        <translation>%1: the dynamic VDI&apos;s block map puts block %2 outside the file (from byte %3, in a file of %4 bytes); the image is damaged or cut short</translation>
+    </message>
+    <message>
+        <source>%1: 可変長 VDI のブロックマップで、ブロック %2 がヘッダーの割り当て済みの数（%3 個）を超えた場所 %4 を指しています。イメージが壊れています。</source>
+        <translation>%1: the dynamic VDI&apos;s block map puts block %2 at place %4, past the %3 blocks its header counts; the image is damaged</translation>
+    </message>
+    <message>
+        <source>%1: 可変長 VDI のブロックマップで、ブロック %2 と %3 が同じ場所を指しています。イメージが壊れています。</source>
+        <translation>%1: the dynamic VDI&apos;s block map puts blocks %2 and %3 in the same place; the image is damaged</translation>
+    </message>
+    <message>
+        <source>%1: 可変長 VHD の末尾にフッターがありません。イメージが途中で切れているか、壊れています。</source>
+        <translation>%1: the dynamic VHD has no footer at its end; the image is cut short or damaged</translation>
+    </message>
+    <message>
+        <source>%1: 可変長 VHD の先頭にあるフッターの写しが、末尾のフッターと違います。イメージが壊れているか、途中で切れています。</source>
+        <translation>%1: the copy of the footer at the start of the dynamic VHD differs from the footer at its end; the image is damaged or cut short</translation>
+    </message>
+    <message>
+        <source>%1: 差分の VHD です。親のイメージなしに書き込むと親か差分のどちらかが壊れるので使えません。Hyper-V の「ディスクの編集」か Virtual PC の「ディスクの結合」で親とまとめてから使ってください。</source>
+        <translation>%1: a differencing VHD; writing into it without its parent would corrupt the one or the other; merge it into its parent (Hyper-V&apos;s Edit Disk, or Virtual PC&apos;s disk wizard) and use that</translation>
+    </message>
+    <message>
+        <source>%1: この VHD の種類（%2）には対応していません。使えるのは固定長と可変長の VHD です。</source>
+        <translation>%1: this kind of VHD (type %2) is not supported; a VHD must be fixed or dynamic</translation>
+    </message>
+    <message>
+        <source>%1: 可変長 VHD のフッターが指す %2 バイト目に動的ディスクのヘッダーがありません。イメージが壊れています。</source>
+        <translation>%1: there is no dynamic disk header at byte %2, where the dynamic VHD&apos;s footer points; the image is damaged</translation>
+    </message>
+    <message>
+        <source>%1: 可変長 VHD の動的ディスクのヘッダーのチェックサムが合いません（%2 と書かれていますが、計算すると %3 です）。イメージが壊れています。</source>
+        <translation>%1: the dynamic VHD&apos;s header checksum is wrong (it says %2, the header sums to %3); the image is damaged</translation>
+    </message>
+    <message>
+        <source>%1: 可変長 VHD のヘッダーの値が合いません（ディスク %2 バイト、ブロックの大きさ %3 バイト、ブロック %4 個、ブロック割り当て表は %5 バイト目から、ファイルは %6 バイト）。イメージが壊れています。</source>
+        <translation>%1: the dynamic VHD&apos;s header does not add up (a disk of %2 bytes, blocks of %3 bytes, %4 blocks, the allocation table at byte %5, a file of %6 bytes); the image is damaged</translation>
+    </message>
+    <message>
+        <source>%1: 可変長 VHD のブロック割り当て表で、ブロック %2 がファイルの外（%3 バイト目から）を指しています（フッターは %4 バイト目）。イメージが壊れているか、途中で切れています。</source>
+        <translation>%1: the dynamic VHD&apos;s allocation table puts block %2 outside the file (from byte %3, past the footer at byte %4); the image is damaged or cut short</translation>
+    </message>
+    <message>
+        <source>%1: 可変長 VHD のブロック割り当て表で、ブロック %2 がヘッダーか割り当て表の上（%3 バイト目）を指しています。イメージが壊れています。</source>
+        <translation>%1: the dynamic VHD&apos;s allocation table puts block %2 on its header or on the table itself (at byte %3); the image is damaged</translation>
+    </message>
+    <message>
+        <source>%1: 可変長 VHD のブロック割り当て表で、ブロック %2 と %3 が重なった場所を指しています。イメージが壊れています。</source>
+        <translation>%1: the dynamic VHD&apos;s allocation table puts blocks %2 and %3 in overlapping places; the image is damaged</translation>
+    </message>
+    <message>
+        <source>%1: 差分の qcow2（%2 の上に重ねたイメージ）です。元のイメージなしに書き込むと、どちらかが壊れるので使えません。qemu-img commit で元のイメージにまとめるか、qemu-img convert -O qcow2 で一つのイメージにしてから使ってください。</source>
+        <translation>%1: a qcow2 overlay on %2; writing into it without its backing file, or into that file under it, would corrupt the other; commit it with qemu-img commit, or make one image with qemu-img convert -O qcow2, and use that</translation>
+    </message>
+    <message>
+        <source>%1: 差分の VMDK（スナップショット）です。親のディスクなしに書き込むと、どちらかが壊れるので使えません。VMware でスナップショットを統合するか、qemu-img convert -O vmdk で一つのイメージにしてから使ってください。</source>
+        <translation>%1: a VMDK snapshot (a delta disk); writing into it without its parent would corrupt the one or the other; consolidate the snapshots in VMware, or make one image with qemu-img convert -O vmdk, and use that</translation>
+    </message>
+    <message>
+        <source>%1: %2 のイメージを読み書きするには QEMU の qemu-nbd が要ります。qemu-utils のパッケージを入れてください（sudo apt install qemu-utils）。または qemu-img convert -O raw &quot;%1&quot; &quot;%3&quot; で raw のイメージにしてから使ってください。</source>
+        <translation>%1: reading and writing a %2 image needs QEMU&apos;s qemu-nbd: install the qemu-utils package (sudo apt install qemu-utils), or make it a raw image with qemu-img convert -O raw &quot;%1&quot; &quot;%3&quot; and use that</translation>
+    </message>
+    <message>
+        <source>%1: qemu-nbd が %2 のイメージを開けませんでした: %3</source>
+        <translation>%1: a %2 image that qemu-nbd could not open: %3</translation>
+    </message>
+    <message>
+        <source>%1: qemu-nbd を通した読み書きに失敗しました: %2</source>
+        <translation>%1: reading or writing through qemu-nbd failed: %2</translation>
+    </message>
+    <message>
+        <source>%1: Windows 版の Tavirel では %2 のイメージは使えません。QEMU の qemu-img で可変長 VDI にすると使えます: qemu-img convert -O vdi &quot;%1&quot; &quot;%3&quot;（終わったら qemu-img convert -O %4 &quot;%3&quot; &quot;%1&quot; で戻せます）。</source>
+        <translation>%1: the Windows version of Tavirel cannot use a %2 image; QEMU&apos;s qemu-img makes it a dynamic VDI, which it can use: qemu-img convert -O vdi &quot;%1&quot; &quot;%3&quot; (and back when you are done: qemu-img convert -O %4 &quot;%3&quot; &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <source>%1: この Tavirel は libnbd なしで作られたので、%2 のイメージは使えません。libnbd-dev を入れて作り直すか、qemu-img convert -O vdi &quot;%1&quot; &quot;%3&quot; で可変長 VDI にしてから使ってください（終わったら qemu-img convert -O %4 &quot;%3&quot; &quot;%1&quot; で戻せます）。</source>
+        <translation>%1: this Tavirel was built without libnbd and cannot use a %2 image; build it again with libnbd-dev installed, or make it a dynamic VDI with qemu-img convert -O vdi &quot;%1&quot; &quot;%3&quot; and use that (and back when you are done: qemu-img convert -O %4 &quot;%3&quot; &quot;%1&quot;)</translation>
     </message>
     <message>
         <source>%1: NTFS のボリュームは使えません。FAT ファイルシステムのイメージだけがドライブになります。</source>
         <translation>%1: an NTFS volume cannot be used; only an image with a FAT file system can be a drive</translation>
-    </message>
-    <message>
-        <source>%1: FAT ファイルシステムもパーティションテーブルも見つかりません。ドライブにできるのは FAT ファイルシステムの入った raw、固定 VHD、固定 VDI のイメージです。</source>
-        <translation>%1: no FAT file system or partition table was found; a drive image must be a raw, fixed VHD or fixed VDI image with a FAT file system</translation>
     </message>
     <message>
         <source>%1: パーティションテーブルには NTFS のパーティションがあるだけで、FAT のパーティションがありません。</source>
