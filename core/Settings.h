@@ -2,6 +2,7 @@
 
 #include "core/Module1.h"
 #include "files/FileError.h"
+#include "files/SettingsFile.h"
 #include "files/Wording.h"
 
 #include <array>
@@ -11,9 +12,6 @@
 namespace tavirel {
 
 class FileServices;
-
-// The settings file lies beside the program, which is the current directory after start-up.
-inline constexpr const char* kSettingsFile = "Tavirel.ini";
 
 // Splits "Key = Value" at the first "=": returns the key, blanks trimmed and upper-cased, and
 // leaves the trimmed value in `text`. A text without "=" gives the empty key and stays as it is.

@@ -2,7 +2,6 @@
 
 #include "files/Ascii.h"
 #include "files/FileError.h"
-#include "files/TextLines.h"
 #include "files/Wording.h"
 
 #include <algorithm>
@@ -188,16 +187,13 @@ DriveRouter::HeldImages::~HeldImages() {
     router_.endScope();
 }
 
-DosPath DriveRouter::full(const std::string& text) const {
+DosPath DriveRouter::full(const std::string& text) {
     return current_.full(text);
 }
 
-std::string DriveRouter::readWhole(const DosPath& path) {
-    if (ImageDrive* image = imageDrive(path.drive)) return image->readAll(path);
-    const auto file = host_.OpenForRead(path.text());
-    std::string data(static_cast<std::size_t>(file->size()), '\0');
-    file->readAt(0, data.data(), data.size());
-    return data;
+FileStore& DriveRouter::storeOf(char letter) {
+    if (ImageDrive* image = imageDrive(letter)) return *image;
+    return host_.storeOf(letter);
 }
 
 std::string DriveRouter::ProgramDirectory() {
@@ -214,111 +210,12 @@ std::string DriveRouter::CurrentDirectory(char drive) {
     return current_.of(drive);
 }
 
-std::vector<std::string> DriveRouter::Dir(const std::string& pattern) {
-    const DosPath path = full(pattern);
-    if (ImageDrive* image = imageDrive(path.drive)) return image->dir(path);
-    return host_.Dir(path.text());
-}
-
-std::vector<FileHead> DriveRouter::listHeads(const std::string& dir, const std::string& pattern,
-                                             std::size_t headBytes, const std::string& skipPrefix,
-                                             const HeadFilter& wanted) {
-    const DosPath p = full(dir);
-    if (ImageDrive* image = imageDrive(p.drive))
-        return image->listHeads(p, pattern, headBytes, skipPrefix, wanted);
-    return host_.listHeads(withBackslash(p.text()), pattern, headBytes, skipPrefix, wanted);
-}
-
-void DriveRouter::FileCopy(const std::string& source, const std::string& target, CopyMode mode) {
-    const DosPath from = full(source);
-    const DosPath to = full(target);
-    ImageDrive* fromImage = imageDrive(from.drive);
-    ImageDrive* toImage = imageDrive(to.drive);
-    if (!fromImage && !toImage) return host_.FileCopy(from.text(), to.text(), mode);
-    if (toImage) {
-        // The target is held from the read of the source on, so that nothing comes between
-        // (a copy inside one image is one use of it).
-        const ImageDrive::Hold hold(*toImage, true);
-        const std::string data = readWhole(from);
-        // The copy keeps its source's write time, as Windows' copy does (a kept original
-        // keeps the original's).
-        std::optional<fat::DosTime> written;
-        if (fromImage) written = fromImage->writeTime(from);
-        if (mode == CopyMode::NoReplace && toImage->isFile(to))
-            throw FileError(ErrCode::FileExists, to.text());
-        return toImage->replace(to, data, written);
-    }
-    imageHost_.writeFile(to.text(), readWhole(from), mode);
-}
-
-void DriveRouter::Kill(const std::string& path) {
-    const DosPath p = full(path);
-    if (ImageDrive* image = imageDrive(p.drive)) return image->kill(p);
-    host_.Kill(p.text());
-}
-
-unsigned DriveRouter::GetAttr(const std::string& path) {
-    const DosPath p = full(path);
-    if (ImageDrive* image = imageDrive(p.drive)) return image->getAttr(p);
-    return host_.GetAttr(p.text());
-}
-
-void DriveRouter::SetAttrNormal(const std::string& path) {
-    const DosPath p = full(path);
-    if (ImageDrive* image = imageDrive(p.drive)) return image->setAttrNormal(p);
-    host_.SetAttrNormal(p.text());
-}
-
-std::unique_ptr<BinaryFile> DriveRouter::OpenForRead(const std::string& path) {
-    const DosPath p = full(path);
-    if (ImageDrive* image = imageDrive(p.drive)) return image->openForRead(p);
-    return host_.OpenForRead(p.text());
-}
-
-std::unique_ptr<BinaryFile> DriveRouter::OpenForWrite(const std::string& path) {
-    const DosPath p = full(path);
-    if (ImageDrive* image = imageDrive(p.drive)) return image->openForWrite(p);
-    return host_.OpenForWrite(p.text());
-}
-
-std::vector<std::string> DriveRouter::ReadTextLines(const std::string& path) {
-    const DosPath p = full(path);
-    if (ImageDrive* image = imageDrive(p.drive)) return splitLines(image->readAll(p));
-    return host_.ReadTextLines(p.text());
-}
-
-void DriveRouter::WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
-    const DosPath p = full(path);
-    ImageDrive* image = imageDrive(p.drive);
-    if (!image) return host_.WriteTextLines(p.text(), lines);
-    std::string data;
-    for (const std::string& line : lines) data += line + "\r\n";
-    image->replace(p, data);
-}
-
-void DriveRouter::writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const DosPath p = full(path);
-    ImageDrive* image = imageDrive(p.drive);
-    if (!image) return host_.writeWholeFile(p.text(), bytes);
-    image->replace(p, std::string(bytes.begin(), bytes.end()));
-}
-
 void DriveRouter::CloseAll() {
     host_.CloseAll();
 }
 
 std::size_t DriveRouter::GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) {
     return host_.GetWindowsDirectoryA(buffer, bufferChars);
-}
-
-std::int32_t DriveRouter::FindFirstFileA(const std::string& path) {
-    try {
-        const DosPath p = full(path);
-        if (ImageDrive* image = imageDrive(p.drive)) return image->isFile(p) ? 1 : -1;
-        return host_.FindFirstFileA(p.text());
-    } catch (const FileError&) {
-        return -1;
-    }
 }
 
 std::vector<DriveInfo> DriveRouter::Drives() {
@@ -352,22 +249,6 @@ std::vector<DriveInfo> DriveRouter::Drives() {
     return drives;
 }
 
-std::vector<std::string> DriveRouter::SubDirectories(const std::string& dir) {
-    const DosPath p = full(dir);
-    if (ImageDrive* image = imageDrive(p.drive)) return image->subDirectories(p);
-    return host_.SubDirectories(p.text());
-}
-
-bool DriveRouter::IsDirectory(const std::string& path) {
-    try {
-        const DosPath p = full(path);
-        if (ImageDrive* image = imageDrive(p.drive)) return image->isDirectory(p);
-        return host_.IsDirectory(p.text());
-    } catch (const FileError&) {
-        return false;
-    }
-}
-
 bool DriveRouter::isDiskImage(char drive) {
     drive = upperAscii(drive);
     try {
@@ -375,17 +256,6 @@ bool DriveRouter::isDiskImage(char drive) {
     } catch (const FileError&) {
         return true; // an image that cannot be used now is an image all the same
     }
-}
-
-// The router keeps the current drive and directories, so it completes every path itself.
-std::string DriveRouter::FullPath(const std::string& path) {
-    return full(path).text();
-}
-
-std::string DriveRouter::hostPath(const std::string& path) {
-    const DosPath p = full(path);
-    if (imageDrive(p.drive)) return {};
-    return host_.hostPath(p.text());
 }
 
 } // namespace tavirel

@@ -65,28 +65,13 @@ public:
     std::string ProgramDirectory() override;
     void MakeCurrent(const std::string& dir) override;
     std::string CurrentDirectory(char drive = 0) override;
-    std::vector<std::string> Dir(const std::string& pattern) override;
-    std::vector<FileHead> listHeads(const std::string& dir, const std::string& pattern,
-                                    std::size_t headBytes, const std::string& skipPrefix,
-                                    const HeadFilter& wanted = {}) override;
-    void FileCopy(const std::string& source, const std::string& target,
-                  CopyMode mode = CopyMode::Replace) override;
-    void Kill(const std::string& path) override;
-    unsigned GetAttr(const std::string& path) override;
-    void SetAttrNormal(const std::string& path) override;
-    std::unique_ptr<BinaryFile> OpenForRead(const std::string& path) override;
-    std::unique_ptr<BinaryFile> OpenForWrite(const std::string& path) override;
-    std::vector<std::string> ReadTextLines(const std::string& path) override;
-    void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) override;
-    void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    // The router keeps the current drive and directories, so it completes every path itself.
+    DosPath full(const std::string& path) override;
+    // The drive's image where it is one, else the host's store: chosen here, once a call.
+    FileStore& storeOf(char letter) override;
     void CloseAll() override;
     std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) override;
-    std::int32_t FindFirstFileA(const std::string& path) override;
     std::vector<DriveInfo> Drives() override;
-    std::vector<std::string> SubDirectories(const std::string& dir) override;
-    bool IsDirectory(const std::string& path) override;
-    std::string FullPath(const std::string& path) override;
-    std::string hostPath(const std::string& path) override;
     void beginChange() override;
     void endChange() override;
     bool isDiskImage(char drive) override;
@@ -100,8 +85,6 @@ public:
     unusableImages(const std::function<std::string(const char*)>& translate = {});
 
 private:
-    DosPath full(const std::string& text) const;
-    std::string readWhole(const DosPath& path);
     std::unique_ptr<ImageDrive> makeDrive(const std::string& image, char letter);
     void beginScope();
     void endScope();

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "files/DosPath.h"
+#include "files/fat/DosTime.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,10 +59,63 @@ struct FileHead {
 // Whether a listing wants a file, decided on its first bytes alone.
 using HeadFilter = std::function<bool(const std::vector<std::uint8_t>&)>;
 
-// The file services of the operating system, in DOS path texts ("C:\WINDOWS\logow.sys").
+// What one kind of drive does with its files: the host's folders (files/posix/, files/win32/)
+// or a disk image (files/image/ImageDrive). Paths are full DOS paths on the store's drives.
 // Every failure is a FileError with the program's error number and the DOS path concerned;
-// code 75 is a write to a read-only file. Names are byte strings exactly as the file system holds
-// them.
+// code 75 is a write to a read-only file. Names are byte strings exactly as the file system
+// holds them. The file services hand each operation on a path to the store of its drive; a new
+// operation on files is one more primitive here and its implementation in each store.
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+
+    // Names (no directory) of the normal files matching the last component of `pattern`
+    // ("*" and "?", case ignored), in the file system's order. Hidden and system files,
+    // directories and anything that is not a regular file are left out.
+    virtual std::vector<std::string> dir(const DosPath& pattern) = 0;
+    // The files dir(folder + pattern) names, in its order, each with its first `headBytes`
+    // bytes, leaving out names that begin with `skipPrefix` (case kept), files that cannot be
+    // read and files whose head `wanted` (where given) refuses. The default reads each file with
+    // openForRead; a store may do the same work with fewer calls, and need not ask the
+    // attributes of a file `wanted` refuses.
+    virtual std::vector<FileHead> listHeads(const DosPath& folder, const std::string& pattern,
+                                            std::size_t headBytes, const std::string& skipPrefix,
+                                            const HeadFilter& wanted);
+    // Opens an existing regular file; for writing it must not be read-only (75).
+    virtual std::unique_ptr<BinaryFile> openForRead(const DosPath& path) = 0;
+    virtual std::unique_ptr<BinaryFile> openForWrite(const DosPath& path) = 0;
+    // The whole of a file. The default reads it through openForRead.
+    virtual std::string readAll(const DosPath& path);
+    // Replaces the file whole with `data`, or creates it, as `mode` says (FileCopy's modes): a
+    // failure leaves the old file whole. `written`, where given, is the write time it keeps (a
+    // copy's, from its source), where the store can keep one.
+    virtual void writeFile(const DosPath& path, const std::string& data, CopyMode mode,
+                           const std::optional<fat::DosTime>& written = std::nullopt) = 0;
+    // The write time a copy of the file keeps, where the store tells it.
+    virtual std::optional<fat::DosTime> writeTime(const DosPath& /*path*/) { return std::nullopt; }
+    // Copies a file of this store onto one of this store, as FileCopy does. The default reads
+    // the source whole and writes it.
+    virtual void copyWithin(const DosPath& source, const DosPath& target, CopyMode mode);
+    // Deletes a file; a missing file is a failure (53).
+    virtual void kill(const DosPath& path) = 0;
+    virtual unsigned getAttr(const DosPath& path) = 0;
+    // Clears read-only, hidden, system and archive.
+    virtual void setAttrNormal(const DosPath& path) = 0;
+    // Whether a file of that path exists, whatever its attributes (FindFirstFileA); a failure
+    // to tell is no file.
+    virtual bool exists(const DosPath& path) = 0;
+    // Whether the path is a folder; a failure to tell is none.
+    virtual bool isDirectory(const DosPath& path) = 0;
+    virtual std::vector<std::string> subDirectories(const DosPath& folder) = 0;
+    // The host's own path of the file or folder, for what the host shows the user; empty where
+    // it has none (inside a disk image).
+    virtual std::string hostPath(const DosPath& /*path*/) { return {}; }
+};
+
+// The file services of the operating system, in DOS path texts ("C:\WINDOWS\logow.sys"): the
+// drives there are, their current directories, and every operation on a path, which goes to
+// the store of the path's drive (chosen once, by storeOf). The operations on paths are built
+// here on the store's primitives; an implementation gives the drives and the stores.
 class FileServices {
 public:
     virtual ~FileServices() = default;
@@ -69,61 +126,18 @@ public:
     virtual void MakeCurrent(const std::string& dir) = 0;
     // The current directory of `drive` (0: the current drive), ending in "\".
     virtual std::string CurrentDirectory(char drive = 0) = 0;
-
-    // Names (no directory) of the normal files matching the last component of `pattern`
-    // ("*" and "?", case ignored), in the file system's order. Hidden and system files,
-    // directories and anything that is not a regular file are left out.
-    virtual std::vector<std::string> Dir(const std::string& pattern) = 0;
-    // The files Dir(dir + pattern) names, in its order, each with its first `headBytes` bytes,
-    // leaving out names that begin with `skipPrefix` (case kept), files that cannot be read and
-    // files whose head `wanted` (where given) refuses. `dir` ends in "\". The default reads each
-    // file with OpenForRead; a host layer may do the same work with fewer calls, and need not
-    // ask the attributes of a file `wanted` refuses.
-    virtual std::vector<FileHead> listHeads(const std::string& dir, const std::string& pattern,
-                                            std::size_t headBytes, const std::string& skipPrefix,
-                                            const HeadFilter& wanted = {});
-    // Copies the whole of `source` onto `target` (created or replaced). Replace writes the
-    // copy beside the target, flushes it to the disk and renames it over the target, so the
-    // target is never left half-written; Scratch, for the program's own temporary files,
-    // rewrites an existing target in place.
-    virtual void FileCopy(const std::string& source, const std::string& target,
-                          CopyMode mode = CopyMode::Replace) = 0;
-    // Deletes a file; a missing file is a failure (53).
-    virtual void Kill(const std::string& path) = 0;
-    virtual unsigned GetAttr(const std::string& path) = 0;
-    // Clears read-only, hidden, system and archive.
-    virtual void SetAttrNormal(const std::string& path) = 0;
-
-    // Opens an existing regular file; for writing it must not be read-only (75).
-    virtual std::unique_ptr<BinaryFile> OpenForRead(const std::string& path) = 0;
-    virtual std::unique_ptr<BinaryFile> OpenForWrite(const std::string& path) = 0;
-    // Every line of a text file without its line end (CR LF or LF).
-    virtual std::vector<std::string> ReadTextLines(const std::string& path) = 0;
-    // Replaces the file whole with `lines`, each ended by CR LF; a failure leaves the old file.
-    virtual void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) = 0;
-    // Replaces the file whole with `bytes` in the same way; a failure leaves the old file.
-    virtual void writeWholeFile(const std::string& path,
-                                const std::vector<std::uint8_t>& bytes) = 0;
-    // Every file this layer holds open is closed (files live only within one operation).
-    virtual void CloseAll() = 0;
-
+    // The DOS path that `path` names, with the current drive and the current directory of its
+    // drive applied and "." and ".." resolved. Throws 52 for a text that names no drive.
+    virtual DosPath full(const std::string& path) = 0;
+    // The store that holds drive `letter`'s files.
+    virtual FileStore& storeOf(char letter) = 0;
+    // What the drive list shows.
+    virtual std::vector<DriveInfo> Drives() = 0;
     // GetWindowsDirectoryA: fills at most bufferChars - 1 characters; returns the number of
     // characters written, or the size needed (with its terminator) when it does not fit.
     virtual std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) = 0;
-    // FindFirstFileA: a handle above -1 when a file of that path exists, whatever its
-    // attributes; -1 otherwise.
-    virtual std::int32_t FindFirstFileA(const std::string& path) = 0;
-
-    // What the drive and directory lists show.
-    virtual std::vector<DriveInfo> Drives() = 0;
-    virtual std::vector<std::string> SubDirectories(const std::string& dir) = 0;
-    virtual bool IsDirectory(const std::string& path) = 0;
-    // The full DOS path that `path` names, with the current drive and the current directory
-    // of its drive applied and "." and ".." resolved ("C:\LOGOS" for "logos" on C:\).
-    virtual std::string FullPath(const std::string& path) = 0;
-    // The host's own path of the file or folder `path` names, for what the host shows the
-    // user (a file chooser starts there); empty where it has none: inside a disk image.
-    virtual std::string hostPath(const std::string& /*path*/) { return {}; }
+    // Every file this layer holds open is closed (files live only within one operation).
+    virtual void CloseAll() {}
 
     // One change the user asked for (an apply, a Set, a restore, a command, a convert's save)
     // runs between beginChange and endChange. A drive that needs it (a disk image) is locked
@@ -134,6 +148,41 @@ public:
     // Whether `drive` is a disk image, which an emulator may have open: nothing is written to
     // it until the user changes something. Folder drives are not.
     virtual bool isDiskImage(char /*drive*/) { return false; }
+
+    // The operations on paths, each its drive's store's (FileStore says what each does).
+    std::vector<std::string> Dir(const std::string& pattern);
+    // `dir` ends in "\".
+    std::vector<FileHead> listHeads(const std::string& dir, const std::string& pattern,
+                                    std::size_t headBytes, const std::string& skipPrefix,
+                                    const HeadFilter& wanted = {});
+    // Copies the whole of `source` onto `target` (created or replaced). Replace writes the
+    // copy beside the target, flushes it to the disk and renames it over the target, so the
+    // target is never left half-written; Scratch, for the program's own temporary files,
+    // rewrites an existing target in place. Between two drives the source is read whole and
+    // written to the other.
+    void FileCopy(const std::string& source, const std::string& target,
+                  CopyMode mode = CopyMode::Replace);
+    void Kill(const std::string& path);
+    unsigned GetAttr(const std::string& path);
+    void SetAttrNormal(const std::string& path);
+    std::unique_ptr<BinaryFile> OpenForRead(const std::string& path);
+    std::unique_ptr<BinaryFile> OpenForWrite(const std::string& path);
+    // Every line of a text file without its line end (CR LF or LF).
+    std::vector<std::string> ReadTextLines(const std::string& path);
+    // Replaces the file whole with `lines`, each ended by CR LF; a failure leaves the old file.
+    void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
+    // Replaces the file whole with `bytes` in the same way; a failure leaves the old file.
+    void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+    // FindFirstFileA: a handle above -1 when a file of that path exists, whatever its
+    // attributes; -1 otherwise.
+    std::int32_t FindFirstFileA(const std::string& path);
+    std::vector<std::string> SubDirectories(const std::string& dir);
+    bool IsDirectory(const std::string& path);
+    // The full DOS path that `path` names ("C:\LOGOS" for "logos" on C:\).
+    std::string FullPath(const std::string& path);
+    // The host's own path of the file or folder `path` names (a file chooser starts there);
+    // empty where it has none: inside a disk image.
+    std::string hostPath(const std::string& path);
 };
 
 // Holds one change open for as long as it lives.

@@ -383,9 +383,23 @@ void ImageDrive::replace(const DosPath& path, const std::string& data,
     }
 }
 
-fat::DosTime ImageDrive::writeTime(const DosPath& path) {
+std::optional<fat::DosTime> ImageDrive::writeTime(const DosPath& path) {
     Hold hold(*this, false);
     return regularFile(hold.volume(), path).written;
+}
+
+void ImageDrive::writeFile(const DosPath& path, const std::string& data, CopyMode mode,
+                           const std::optional<fat::DosTime>& written) {
+    Hold hold(*this, true);
+    if (mode == CopyMode::NoReplace && exists(path))
+        throw FileError(ErrCode::FileExists, path.text());
+    replace(path, data, written);
+}
+
+void ImageDrive::copyWithin(const DosPath& source, const DosPath& target, CopyMode mode) {
+    Hold hold(*this, true);
+    const std::string data = readAll(source);
+    writeFile(target, data, mode, writeTime(source));
 }
 
 void ImageDrive::kill(const DosPath& path) {
@@ -434,7 +448,7 @@ void ImageDrive::setAttrNormal(const DosPath& path) {
     }
 }
 
-bool ImageDrive::isFile(const DosPath& path) {
+bool ImageDrive::exists(const DosPath& path) {
     Hold hold(*this, false);
     const fat::DirEntry* e = hold.volume().find(path);
     return e && !e->isDirectory();

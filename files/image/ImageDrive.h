@@ -32,12 +32,12 @@ namespace tavirel {
 // What was read (the folders, the FAT) is kept from one use to the next and dropped when the
 // image's size or modification time has changed, or when it was written so recently that its
 // time cannot tell a later write from this one.
-class ImageDrive {
+class ImageDrive final : public FileStore {
 public:
     // `uses`: what the router's image drives share (how deep it is in changes and holds). The
     // image is probed at once; one that cannot be used throws a FileError whose cause says why.
     ImageDrive(std::string imageHost, ImageHost& host, ImageUses& uses);
-    ~ImageDrive();
+    ~ImageDrive() override;
     ImageDrive(const ImageDrive&) = delete;
     ImageDrive& operator=(const ImageDrive&) = delete;
 
@@ -52,27 +52,36 @@ public:
     // How many bytes of the FAT are held in memory now.
     std::size_t fatBytesHeld() const;
 
-    std::vector<std::string> dir(const DosPath& pattern);
+    // FileStore
+    std::vector<std::string> dir(const DosPath& pattern) override;
+    // The folder is read once and every head straight from its clusters, in one use.
     std::vector<FileHead> listHeads(const DosPath& dir, const std::string& pattern,
                                     std::size_t headBytes, const std::string& skipPrefix,
-                                    const HeadFilter& wanted);
-    std::string readAll(const DosPath& path);
-    std::unique_ptr<BinaryFile> openForRead(const DosPath& path);
-    std::unique_ptr<BinaryFile> openForWrite(const DosPath& path);
+                                    const HeadFilter& wanted) override;
+    std::string readAll(const DosPath& path) override;
+    std::unique_ptr<BinaryFile> openForRead(const DosPath& path) override;
+    std::unique_ptr<BinaryFile> openForWrite(const DosPath& path) override;
+    // Replaces or creates the file whole (replace); NoReplace keeps a file that is there (58).
+    void writeFile(const DosPath& path, const std::string& data, CopyMode mode,
+                   const std::optional<fat::DosTime>& written = std::nullopt) override;
+    // The file's last write time, for a copy to keep.
+    std::optional<fat::DosTime> writeTime(const DosPath& path) override;
+    // A copy inside the image is one use of it: nothing comes between the read and the write.
+    void copyWithin(const DosPath& source, const DosPath& target, CopyMode mode) override;
+    void kill(const DosPath& path) override;
+    unsigned getAttr(const DosPath& path) override;
+    void setAttrNormal(const DosPath& path) override;
+    // A file of that path, whatever its attributes, and not a folder.
+    bool exists(const DosPath& path) override;
+    bool isDirectory(const DosPath& path) override;
+    std::vector<std::string> subDirectories(const DosPath& path) override;
+
     // Replaces or creates the file whole (FatVolume::replace); the old file stays whole until
     // the new one has taken its place. `written`: the write time a copy keeps from its source.
     void replace(const DosPath& path, const std::string& data,
                  const std::optional<fat::DosTime>& written = std::nullopt);
-    // The file's last write time, for a copy to keep.
-    fat::DosTime writeTime(const DosPath& path);
-    void kill(const DosPath& path);
     // Makes a folder, as a tool that fills an image needs (the program itself makes none).
     void makeFolder(const DosPath& path);
-    unsigned getAttr(const DosPath& path);
-    void setAttrNormal(const DosPath& path);
-    bool isFile(const DosPath& path);
-    bool isDirectory(const DosPath& path);
-    std::vector<std::string> subDirectories(const DosPath& path);
     // The volume label, as its bytes; empty for none.
     std::string label();
 

@@ -77,8 +77,6 @@ public:
     virtual void mapFolder(char letter, const std::string& path) = 0;
     // Whether mapFolder can make a folder a drive (Windows gives folders letters itself).
     virtual bool mapsFolders() const { return true; }
-    // Writes `data` as a file of the host's own drives, by the rules of FileCopy.
-    virtual void writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) = 0;
 };
 
 } // namespace tavirel

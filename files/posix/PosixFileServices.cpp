@@ -1,10 +1,10 @@
 #include "files/posix/PosixFileServices.h"
 
-#include "core/Settings.h"
 #include "files/Ascii.h"
 #include "files/DosPath.h"
 #include "files/FileError.h"
 #include "files/NameOrder.h"
+#include "files/SettingsFile.h"
 #include "files/TextLines.h"
 #include "files/posix/BinaryFileOnFd.h"
 #include "files/posix/Descriptors.h"
@@ -44,10 +44,6 @@ std::string PosixFileServices::executableDirectory() {
     return parentOf(std::string(buffer.data(), static_cast<std::size_t>(n)));
 }
 
-Resolved PosixFileServices::resolve(const std::string& dosPath) {
-    return resolver_.resolve(current_.full(dosPath));
-}
-
 namespace {
 
 std::string realPathOf(const std::string& host) {
@@ -57,8 +53,7 @@ std::string realPathOf(const std::string& host) {
 
 } // namespace
 
-PosixFileServices::Located PosixFileServices::locate(const std::string& dosPath, bool settings) {
-    const DosPath path = current_.full(dosPath);
+PosixFileServices::Located PosixFileServices::locate(const DosPath& path, bool settings) {
     Resolved file = resolver_.resolve(path);
     // The host's own root holds every host file: its names are opened as they stand.
     if (file.root == "/") {
@@ -84,8 +79,8 @@ int PosixFileServices::openFile(const Located& at, int flags, const std::string&
     return at.root.openRegular(at.rel, flags, dos, st, at.file.known ? &at.file.st : nullptr);
 }
 
-std::string PosixFileServices::hostPath(const std::string& dosPath) {
-    return resolve(dosPath).host;
+std::string PosixFileServices::hostPath(const DosPath& path) {
+    return resolver_.resolve(path).host;
 }
 
 std::string PosixFileServices::driveRoot(char letter) const {
@@ -98,21 +93,24 @@ std::string PosixFileServices::ProgramDirectory() {
 
 void PosixFileServices::MakeCurrent(const std::string& dir) {
     const DosPath path = current_.full(dir);
-    if (!IsDirectory(path.text())) throw FileError(ErrCode::PathNotFound, dir);
+    if (!isDirectory(path)) throw FileError(ErrCode::PathNotFound, dir);
     current_.makeCurrent(path);
+}
+
+DosPath PosixFileServices::full(const std::string& path) {
+    return current_.full(path);
 }
 
 std::string PosixFileServices::CurrentDirectory(char drive) {
     return current_.of(drive);
 }
 
-std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
-    const DosPath path = current_.full(pattern);
+std::vector<std::string> PosixFileServices::dir(const DosPath& path) {
     if (path.components.empty()) return {};
     const std::string wildcard = path.components.back();
     DosPath parent = path;
     parent.components.pop_back();
-    const Located folder = locate(parent.text());
+    const Located folder = locate(parent);
     // Beside the program, Tavirel.ini is the user's to link to anywhere.
     bool settingsHere = false;
     if (matchesWildcard(wildcard, kSettingsFile)) {
@@ -124,18 +122,13 @@ std::vector<std::string> PosixFileServices::Dir(const std::string& pattern) {
 }
 
 // The listing's own search: the folder is resolved once and every file is read relative to it.
-std::vector<FileHead> PosixFileServices::listHeads(const std::string& dir,
+std::vector<FileHead> PosixFileServices::listHeads(const DosPath& folder,
                                                    const std::string& pattern,
                                                    std::size_t headBytes,
                                                    const std::string& skipPrefix,
                                                    const HeadFilter& wanted) {
-    const DosPath path = current_.full(dir + pattern);
-    if (path.components.empty()) return {};
-    DosPath parent = path;
-    parent.components.pop_back();
-    const Located folder = locate(parent.text());
-    return posix::listHeads(folder.root, folder.rel, path.components.back(), headBytes, skipPrefix,
-                            wanted);
+    const Located at = locate(folder);
+    return posix::listHeads(at.root, at.rel, pattern, headBytes, skipPrefix, wanted);
 }
 
 void PosixFileServices::replace(const Located& at, const NewContent& content, CopyMode mode,
@@ -159,20 +152,21 @@ void PosixFileServices::replace(const Located& at, const NewContent& content, Co
                 mode == CopyMode::NoReplace ? IfPresent::Keep : IfPresent::Replace, dos);
 }
 
-void PosixFileServices::FileCopy(const std::string& source, const std::string& target,
-                                 CopyMode mode) {
+// A copy between two folders of the host streams from the one to the other.
+void PosixFileServices::copyWithin(const DosPath& source, const DosPath& target, CopyMode mode) {
     struct stat st {};
-    Fd in(openFile(locate(source), O_RDONLY, source, st));
-    replace(locate(target), NewContent{nullptr, in.get()}, mode, target);
+    Fd in(openFile(locate(source), O_RDONLY, source.text(), st));
+    replace(locate(target), NewContent{nullptr, in.get()}, mode, target.text());
 }
 
-void PosixFileServices::writeFile(const std::string& dosPath, const std::string& data,
-                                  CopyMode mode) {
-    replace(locate(dosPath), NewContent{&data, -1}, mode, dosPath);
+void PosixFileServices::writeFile(const DosPath& path, const std::string& data, CopyMode mode,
+                                  const std::optional<fat::DosTime>& /*written*/) {
+    replace(locate(path, true), NewContent{&data, -1}, mode, path.text());
 }
 
-void PosixFileServices::Kill(const std::string& path) {
-    const Located at = locate(path);
+void PosixFileServices::kill(const DosPath& dos) {
+    const std::string path = dos.text();
+    const Located at = locate(dos);
     // A link is removed itself; the file it names, inside the drive or not, stays.
     const Place place = at.root.place(at.rel, false, path);
     struct stat st {};
@@ -184,55 +178,43 @@ void PosixFileServices::Kill(const std::string& path) {
     if (::unlinkat(place.dir.get(), place.name.c_str(), 0) != 0) throwErrno(path);
 }
 
-unsigned PosixFileServices::GetAttr(const std::string& path) {
-    const Located at = locate(path);
+unsigned PosixFileServices::getAttr(const DosPath& dos) {
+    const std::string path = dos.text();
+    const Located at = locate(dos);
     const Fd file(at.root.open(at.rel, O_PATH, path));
     struct stat st {};
     if (::fstat(file.get(), &st) != 0) throwErrno(path);
     return dosAttributes(file.get(), baseOf(at.file.host), st);
 }
 
-void PosixFileServices::SetAttrNormal(const std::string& path) {
-    const Located at = locate(path);
+void PosixFileServices::setAttrNormal(const DosPath& dos) {
+    const std::string path = dos.text();
+    const Located at = locate(dos);
     const Fd file(at.root.open(at.rel, O_PATH, path));
     struct stat st {};
     if (::fstat(file.get(), &st) != 0) throwErrno(path);
     clearDosAttributes(file.get(), st, path);
 }
 
-std::unique_ptr<BinaryFile> PosixFileServices::OpenForRead(const std::string& path) {
+std::unique_ptr<BinaryFile> PosixFileServices::openForRead(const DosPath& dos) {
+    const std::string path = dos.text();
     struct stat st {};
-    const int fd = openFile(locate(path), O_RDONLY, path, st);
+    const int fd = openFile(locate(dos), O_RDONLY, path, st);
     return std::make_unique<BinaryFileOnFd>(fd, path, static_cast<std::uint64_t>(st.st_size));
 }
 
-std::unique_ptr<BinaryFile> PosixFileServices::OpenForWrite(const std::string& path) {
+std::unique_ptr<BinaryFile> PosixFileServices::openForWrite(const DosPath& dos) {
+    const std::string path = dos.text();
     struct stat st {};
-    const int fd = openFile(locate(path), O_RDWR, path, st);
+    const int fd = openFile(locate(dos), O_RDWR, path, st);
     return std::make_unique<BinaryFileOnFd>(fd, path, static_cast<std::uint64_t>(st.st_size));
 }
 
-std::vector<std::string> PosixFileServices::ReadTextLines(const std::string& path) {
+std::string PosixFileServices::readAll(const DosPath& dos) {
+    const std::string path = dos.text();
     struct stat st {};
-    const Fd fd(openFile(locate(path, true), O_RDONLY, path, st));
-    return splitLines(readAll(fd.get(), path));
-}
-
-void PosixFileServices::WriteTextLines(const std::string& path,
-                                       const std::vector<std::string>& lines) {
-    std::string data;
-    for (const std::string& line : lines) data += line + "\r\n";
-    replace(locate(path, true), NewContent{&data, -1}, CopyMode::Replace, path);
-}
-
-void PosixFileServices::writeWholeFile(const std::string& path,
-                                       const std::vector<std::uint8_t>& bytes) {
-    const std::string data(bytes.begin(), bytes.end());
-    replace(locate(path), NewContent{&data, -1}, CopyMode::Replace, path);
-}
-
-void PosixFileServices::CloseAll() {
-    // Every file is closed by the operation that opened it, so nothing is left open here.
+    const Fd fd(openFile(locate(dos, true), O_RDONLY, path, st));
+    return posix::readAll(fd.get(), path);
 }
 
 std::size_t PosixFileServices::GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) {
@@ -241,42 +223,38 @@ std::size_t PosixFileServices::GetWindowsDirectoryA(std::string& buffer, std::si
     return windowsDirectory_.size();
 }
 
-std::int32_t PosixFileServices::FindFirstFileA(const std::string& path) {
+bool PosixFileServices::exists(const DosPath& path) {
     try {
         // The logo search asks every letter from A: one that is no drive is answered without
         // the failure a full resolution would throw.
-        if (drives_.entry(current_.full(path).drive).empty()) return -1;
+        if (drives_.entry(path.drive).empty()) return false;
         // A link that leads out of the drive names no file of it.
         const Located at = locate(path);
-        const Fd file(at.root.open(at.rel, O_PATH, path));
+        const Fd file(at.root.open(at.rel, O_PATH, path.text()));
         struct stat st {};
-        if (::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode)) return 1;
+        if (::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode)) return true;
     } catch (const FileError&) {
     }
-    return -1;
+    return false;
 }
 
 std::vector<DriveInfo> PosixFileServices::Drives() {
     return drives_.drives();
 }
 
-std::vector<std::string> PosixFileServices::SubDirectories(const std::string& dir) {
+std::vector<std::string> PosixFileServices::subDirectories(const DosPath& dir) {
     const Located folder = locate(dir);
-    return subdirectories(folder.root, folder.rel, dir);
+    return subdirectories(folder.root, folder.rel, dir.text());
 }
 
-bool PosixFileServices::IsDirectory(const std::string& path) {
+bool PosixFileServices::isDirectory(const DosPath& path) {
     try {
         const Located at = locate(path);
-        const Fd folder(at.root.open(at.rel, O_PATH | O_DIRECTORY, path));
+        const Fd folder(at.root.open(at.rel, O_PATH | O_DIRECTORY, path.text()));
         return true;
     } catch (const FileError&) {
         return false;
     }
-}
-
-std::string PosixFileServices::FullPath(const std::string& path) {
-    return current_.full(path).text();
 }
 
 } // namespace tavirel

@@ -23,7 +23,7 @@ using posix::Resolved;
 // and removed beneath its drive's root: a link inside the drive is followed as long as it stays
 // there, and one that leads out is refused (70, "the link leads outside the drive"). The one
 // exception is Tavirel.ini beside the program, which the user may link to anywhere.
-class PosixFileServices final : public FileServices {
+class PosixFileServices final : public FileServices, public FileStore {
 public:
     // `programHostDir`: the program's folder as a host path (posix::programFolder: the
     // executable's, or the configuration folder of an installed program). `windowsDirectory`:
@@ -33,38 +33,41 @@ public:
 
     static std::string executableDirectory();
 
+    // FileServices: every drive of the drive table is a folder of this host.
     std::string ProgramDirectory() override;
     void MakeCurrent(const std::string& dir) override;
     std::string CurrentDirectory(char drive = 0) override;
-    std::vector<std::string> Dir(const std::string& pattern) override;
-    std::vector<FileHead> listHeads(const std::string& dir, const std::string& pattern,
-                                    std::size_t headBytes, const std::string& skipPrefix,
-                                    const HeadFilter& wanted = {}) override;
-    void FileCopy(const std::string& source, const std::string& target,
-                  CopyMode mode = CopyMode::Replace) override;
-    void Kill(const std::string& path) override;
-    unsigned GetAttr(const std::string& path) override;
-    void SetAttrNormal(const std::string& path) override;
-    std::unique_ptr<BinaryFile> OpenForRead(const std::string& path) override;
-    std::unique_ptr<BinaryFile> OpenForWrite(const std::string& path) override;
-    std::vector<std::string> ReadTextLines(const std::string& path) override;
-    void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) override;
-    void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
-    void CloseAll() override;
-    std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) override;
-    std::int32_t FindFirstFileA(const std::string& path) override;
+    DosPath full(const std::string& path) override;
+    FileStore& storeOf(char /*letter*/) override { return *this; }
     std::vector<DriveInfo> Drives() override;
-    std::vector<std::string> SubDirectories(const std::string& dir) override;
-    bool IsDirectory(const std::string& path) override;
-    std::string FullPath(const std::string& path) override;
+    std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) override;
 
-    // The host path that a DOS text names; it always lies inside the host root of its drive.
-    std::string hostPath(const std::string& dosPath) override;
-    // Writes `data` as the whole file `dosPath` with the rules of FileCopy: a read-only target or
-    // a directory is refused (75); Replace writes a new file beside the target, flushes it and
-    // renames it over the target; Scratch rewrites an existing target in place. For bytes that
-    // come from another drive's backend (a logo in a disk image copied beside the program).
-    void writeFile(const std::string& dosPath, const std::string& data, CopyMode mode);
+    // FileStore
+    std::vector<std::string> dir(const DosPath& pattern) override;
+    std::vector<FileHead> listHeads(const DosPath& folder, const std::string& pattern,
+                                    std::size_t headBytes, const std::string& skipPrefix,
+                                    const HeadFilter& wanted) override;
+    using FileServices::listHeads;
+    std::unique_ptr<BinaryFile> openForRead(const DosPath& path) override;
+    std::unique_ptr<BinaryFile> openForWrite(const DosPath& path) override;
+    std::string readAll(const DosPath& path) override;
+    // Writes `data` as the whole file with the rules of FileCopy: a read-only target or a
+    // directory is refused (75); Replace writes a new file beside the target, flushes it and
+    // renames it over the target; Scratch rewrites an existing target in place. The file gets
+    // the time of its writing.
+    void writeFile(const DosPath& path, const std::string& data, CopyMode mode,
+                   const std::optional<fat::DosTime>& written = std::nullopt) override;
+    void copyWithin(const DosPath& source, const DosPath& target, CopyMode mode) override;
+    void kill(const DosPath& path) override;
+    unsigned getAttr(const DosPath& path) override;
+    void setAttrNormal(const DosPath& path) override;
+    bool exists(const DosPath& path) override;
+    bool isDirectory(const DosPath& path) override;
+    std::vector<std::string> subDirectories(const DosPath& folder) override;
+    // The host path that a DOS path names; it always lies inside the host root of its drive.
+    std::string hostPath(const DosPath& path) override;
+    using FileServices::hostPath;
+
     // The host directory that is the root of `letter`; fails with 68 (no such drive) or 71.
     std::string driveRoot(char letter) const;
     // Makes `letter` the host folder `hostDir` for this run, before any drives/ entry.
@@ -77,10 +80,9 @@ private:
         posix::DriveRoot root;
         std::string rel;
     };
-    Resolved resolve(const std::string& dosPath);
-    // `settings`: the path may be the settings file beside the program, opened wherever its
-    // link leads.
-    Located locate(const std::string& dosPath, bool settings = false);
+    // `settings`: the path may be the settings file beside the program, whose contents are
+    // read and written wherever its link leads.
+    Located locate(const DosPath& path, bool settings = false);
     int openFile(const Located& at, int flags, const std::string& dos, struct stat& st);
     void replace(const Located& at, const posix::NewContent& content, CopyMode mode,
                  const std::string& dos);

@@ -230,8 +230,4 @@ void PosixImageHost::mapFolder(char letter, const std::string& path) {
     host_.mapDrive(letter, path);
 }
 
-void PosixImageHost::writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) {
-    host_.writeFile(dosPath, data, mode);
-}
-
 } // namespace tavirel

@@ -19,7 +19,6 @@ public:
     std::unique_ptr<ImageFile> open(const std::string& path, bool write) override;
     DriveImage imageEntry(char letter) override;
     void mapFolder(char letter, const std::string& path) override;
-    void writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) override;
 
 private:
     PosixFileServices& host_;

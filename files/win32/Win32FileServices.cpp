@@ -242,7 +242,13 @@ std::string Win32FileServices::executableDirectory() {
     return path ? parentOf(*path) : ".\\";
 }
 
-std::string Win32FileServices::FullPath(const std::string& path) {
+DosPath Win32FileServices::full(const std::string& path) {
+    const std::string text = fullText(path);
+    return parseDosPath(text, text.empty() ? 'C' : text.front(),
+                        [](char) { return std::vector<std::string>{}; });
+}
+
+std::string Win32FileServices::fullText(const std::string& path) {
     // The text is checked as every path is (a drive letter A to Z, no NUL) before the system
     // applies the current directories to it.
     const std::string current = CurrentDirectory();
@@ -262,7 +268,7 @@ std::string Win32FileServices::FullPath(const std::string& path) {
 }
 
 std::string Win32FileServices::fileName(const std::string& path) {
-    std::string full = FullPath(path);
+    std::string full = fullText(path);
     if (full.size() < 3 || full[1] != ':' || full[2] != '\\')
         throw FileError(ErrCode::PathFileAccess, path);
     return full;
@@ -273,7 +279,7 @@ std::string Win32FileServices::ProgramDirectory() {
 }
 
 void Win32FileServices::MakeCurrent(const std::string& dir) {
-    const std::string full = FullPath(dir);
+    const std::string full = fullText(dir);
     if (!IsDirectory(full)) throw FileError(ErrCode::PathNotFound, dir);
     const std::wstring folder = wide(full, dir);
     if (!::SetCurrentDirectoryW(folder.c_str())) throwLastError(dir, full);
@@ -293,7 +299,8 @@ std::string Win32FileServices::CurrentDirectory(char drive) {
     return withBackslash(*current);
 }
 
-std::vector<std::string> Win32FileServices::Dir(const std::string& pattern) {
+std::vector<std::string> Win32FileServices::dir(const DosPath& dos) {
+    const std::string pattern = dos.text();
     const std::string full = fileName(pattern);
     const std::string wildcard = full.substr(full.find_last_of('\\') + 1);
     std::vector<std::string> names;
@@ -376,8 +383,10 @@ void Win32FileServices::replace(const std::string& target, const std::string& do
     }
 }
 
-void Win32FileServices::FileCopy(const std::string& source, const std::string& target,
-                                 CopyMode mode) {
+void Win32FileServices::copyWithin(const DosPath& sourcePath, const DosPath& targetPath,
+                                   CopyMode mode) {
+    const std::string source = sourcePath.text();
+    const std::string target = targetPath.text();
     const std::string from = fileName(source);
     Handle in = openExisting(from, source, false);
     const std::string to = fileName(target);
@@ -402,7 +411,28 @@ void Win32FileServices::FileCopy(const std::string& source, const std::string& t
     replace(to, target, {}, in.get(), mode != CopyMode::Scratch);
 }
 
-void Win32FileServices::Kill(const std::string& path) {
+void Win32FileServices::writeFile(const DosPath& dos, const std::string& data, CopyMode mode,
+                                  const std::optional<fat::DosTime>& /*written*/) {
+    const std::string path = dos.text();
+    const std::string to = fileName(path);
+    const DWORD attributes = attributesOf(to, path);
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (mode == CopyMode::Scratch && exists && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        Handle out = openExisting(to, path, true);
+        if (!::SetEndOfFile(out.get())) throwLastError(path, to);
+        writeAll(out.get(), data.data(), data.size(), path, to);
+        if (!out.close()) throwLastError(path, to);
+        return;
+    }
+    if (mode == CopyMode::NoReplace && exists)
+        throw FileError(attributes & FILE_ATTRIBUTE_DIRECTORY ? ErrCode::PathFileAccess
+                                                              : ErrCode::FileExists,
+                        path);
+    replace(to, path, data, nullptr, mode != CopyMode::Scratch);
+}
+
+void Win32FileServices::kill(const DosPath& dos) {
+    const std::string path = dos.text();
     const std::string full = fileName(path);
     const DWORD attributes = attributesOf(full, path);
     if (attributes == INVALID_FILE_ATTRIBUTES) throwLastError(path, full);
@@ -411,7 +441,8 @@ void Win32FileServices::Kill(const std::string& path) {
     if (!::DeleteFileW(wide(full, path).c_str())) throwLastError(path, full);
 }
 
-unsigned Win32FileServices::GetAttr(const std::string& path) {
+unsigned Win32FileServices::getAttr(const DosPath& dos) {
+    const std::string path = dos.text();
     const std::string full = fileName(path);
     const DWORD attributes = attributesOf(full, path);
     if (attributes == INVALID_FILE_ATTRIBUTES) throwLastError(path, full);
@@ -419,7 +450,8 @@ unsigned Win32FileServices::GetAttr(const std::string& path) {
            (Attr::ReadOnly | Attr::Hidden | Attr::System | Attr::Directory | Attr::Archive);
 }
 
-void Win32FileServices::SetAttrNormal(const std::string& path) {
+void Win32FileServices::setAttrNormal(const DosPath& dos) {
+    const std::string path = dos.text();
     const std::string full = fileName(path);
     if (!::SetFileAttributesW(wide(full, path).c_str(), FILE_ATTRIBUTE_NORMAL))
         throwLastError(path, full);
@@ -432,15 +464,16 @@ std::unique_ptr<BinaryFile> Win32FileServices::open(const std::string& path, boo
     return std::make_unique<Win32BinaryFile>(file.release(), path, std::move(full), size);
 }
 
-std::unique_ptr<BinaryFile> Win32FileServices::OpenForRead(const std::string& path) {
-    return open(path, false);
+std::unique_ptr<BinaryFile> Win32FileServices::openForRead(const DosPath& path) {
+    return open(path.text(), false);
 }
 
-std::unique_ptr<BinaryFile> Win32FileServices::OpenForWrite(const std::string& path) {
-    return open(path, true);
+std::unique_ptr<BinaryFile> Win32FileServices::openForWrite(const DosPath& path) {
+    return open(path.text(), true);
 }
 
-std::vector<std::string> Win32FileServices::ReadTextLines(const std::string& path) {
+std::string Win32FileServices::readAll(const DosPath& dos) {
+    const std::string path = dos.text();
     const std::string full = fileName(path);
     Handle in = openExisting(full, path, false);
     std::string text;
@@ -452,21 +485,7 @@ std::vector<std::string> Win32FileServices::ReadTextLines(const std::string& pat
         if (got == 0) break;
         text.append(buffer.data(), got);
     }
-    return splitLines(text);
-}
-
-void Win32FileServices::WriteTextLines(const std::string& path,
-                                       const std::vector<std::string>& lines) {
-    replace(fileName(path), path, joinLines(lines), nullptr, true);
-}
-
-void Win32FileServices::writeWholeFile(const std::string& path,
-                                       const std::vector<std::uint8_t>& bytes) {
-    replace(fileName(path), path, std::string(bytes.begin(), bytes.end()), nullptr, true);
-}
-
-void Win32FileServices::CloseAll() {
-    // Every file is closed by the operation that opened it, so nothing is left open here.
+    return text;
 }
 
 std::size_t Win32FileServices::GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) {
@@ -485,18 +504,19 @@ std::size_t Win32FileServices::GetWindowsDirectoryA(std::string& buffer, std::si
     return system->size();
 }
 
-std::int32_t Win32FileServices::FindFirstFileA(const std::string& path) {
+bool Win32FileServices::exists(const DosPath& dos) {
+    const std::string path = dos.text();
     try {
         const std::string full = fileName(path);
         WIN32_FIND_DATAW data{};
         const Search search(full, path, data);
-        if (!search.found()) return -1;
+        if (!search.found()) return false;
         do {
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
         } while (search.next(data));
     } catch (const FileError&) {
     }
-    return -1;
+    return false;
 }
 
 std::vector<DriveInfo> Win32FileServices::Drives() {
@@ -517,7 +537,8 @@ std::vector<DriveInfo> Win32FileServices::Drives() {
     return drives;
 }
 
-std::vector<std::string> Win32FileServices::SubDirectories(const std::string& dir) {
+std::vector<std::string> Win32FileServices::subDirectories(const DosPath& folder) {
+    const std::string dir = folder.text();
     const std::string full = fileName(dir);
     WIN32_FIND_DATAW data{};
     const Search search(withBackslash(full) + "*", dir, data);
@@ -538,7 +559,8 @@ std::vector<std::string> Win32FileServices::SubDirectories(const std::string& di
     return names;
 }
 
-bool Win32FileServices::IsDirectory(const std::string& path) {
+bool Win32FileServices::isDirectory(const DosPath& dos) {
+    const std::string path = dos.text();
     try {
         const DWORD attributes = attributesOf(fileName(path), path);
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -11,7 +11,7 @@ namespace tavirel {
 // UTF-8 and the system gets it through the wide (W) calls, so that a folder named outside the
 // ANSI code page lists, opens and takes Tavirel.ini like any other; a name that is no UTF-8 is
 // refused (52). A drive without a disk fails with 71 and shows no system dialog.
-class Win32FileServices final : public FileServices {
+class Win32FileServices final : public FileServices, public FileStore {
 public:
     // `programDirectory`: the executable's directory as a DOS text (UTF-8). `windowsDirectory`:
     // what GetWindowsDirectoryA reports; empty for the system's own (then in UTF-8 as well).
@@ -20,31 +20,37 @@ public:
 
     static std::string executableDirectory();
 
+    // FileServices: the drives are the system's own.
     std::string ProgramDirectory() override;
     void MakeCurrent(const std::string& dir) override;
     std::string CurrentDirectory(char drive = 0) override;
-    std::vector<std::string> Dir(const std::string& pattern) override;
-    void FileCopy(const std::string& source, const std::string& target,
-                  CopyMode mode = CopyMode::Replace) override;
-    void Kill(const std::string& path) override;
-    unsigned GetAttr(const std::string& path) override;
-    void SetAttrNormal(const std::string& path) override;
-    std::unique_ptr<BinaryFile> OpenForRead(const std::string& path) override;
-    std::unique_ptr<BinaryFile> OpenForWrite(const std::string& path) override;
-    std::vector<std::string> ReadTextLines(const std::string& path) override;
-    void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) override;
-    void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
-    void CloseAll() override;
-    std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) override;
-    std::int32_t FindFirstFileA(const std::string& path) override;
+    // The system applies the current directories (GetFullPathNameW).
+    DosPath full(const std::string& path) override;
+    FileStore& storeOf(char /*letter*/) override { return *this; }
     std::vector<DriveInfo> Drives() override;
-    std::vector<std::string> SubDirectories(const std::string& dir) override;
-    bool IsDirectory(const std::string& path) override;
-    std::string FullPath(const std::string& path) override;
+    std::size_t GetWindowsDirectoryA(std::string& buffer, std::size_t bufferChars) override;
+
+    // FileStore
+    std::vector<std::string> dir(const DosPath& pattern) override;
+    std::unique_ptr<BinaryFile> openForRead(const DosPath& path) override;
+    std::unique_ptr<BinaryFile> openForWrite(const DosPath& path) override;
+    std::string readAll(const DosPath& path) override;
+    void writeFile(const DosPath& path, const std::string& data, CopyMode mode,
+                   const std::optional<fat::DosTime>& written = std::nullopt) override;
+    void copyWithin(const DosPath& source, const DosPath& target, CopyMode mode) override;
+    void kill(const DosPath& path) override;
+    unsigned getAttr(const DosPath& path) override;
+    void setAttrNormal(const DosPath& path) override;
+    bool exists(const DosPath& path) override;
+    bool isDirectory(const DosPath& path) override;
+    std::vector<std::string> subDirectories(const DosPath& folder) override;
     // A drive of the system is the host's own: its DOS path is the host path.
-    std::string hostPath(const std::string& path) override { return FullPath(path); }
+    std::string hostPath(const DosPath& path) override { return path.text(); }
+    using FileServices::hostPath;
 
 private:
+    // The full path of a text, as the system makes it.
+    std::string fullText(const std::string& path);
     // The full path of a file operation's text; only a path on a drive ("C:\...") is a file:
     // device names such as CON are refused (75).
     std::string fileName(const std::string& path);

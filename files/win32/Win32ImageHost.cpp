@@ -261,10 +261,4 @@ void Win32ImageHost::mapFolder(char, const std::string& path) {
                     {path});
 }
 
-void Win32ImageHost::writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) {
-    if (mode == CopyMode::NoReplace && host_.FindFirstFileA(dosPath) >= 0)
-        throw FileError(ErrCode::FileExists, dosPath);
-    host_.writeWholeFile(dosPath, std::vector<std::uint8_t>(data.begin(), data.end()));
-}
-
 } // namespace tavirel

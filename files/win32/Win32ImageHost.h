@@ -18,7 +18,6 @@ public:
     DriveImage imageEntry(char) override { return {}; }
     void mapFolder(char letter, const std::string& path) override;
     bool mapsFolders() const override { return false; }
-    void writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) override;
 
 private:
     Win32FileServices& host_;

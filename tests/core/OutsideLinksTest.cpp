@@ -123,7 +123,7 @@ const std::vector<Operation> kOperations{
      [](PosixFileServices& fs, const std::string& p) { fs.FileCopy(p, "C:\\LOGOS\\copy.bmp"); }},
     {"writeFile",
      [](PosixFileServices& fs, const std::string& p) {
-         fs.writeFile(p, "from an image", CopyMode::Replace);
+         fs.writeFile(fs.full(p), "from an image", CopyMode::Replace);
      }},
     {"GetAttr", [](PosixFileServices& fs, const std::string& p) { fs.GetAttr(p); }},
     {"SetAttrNormal", [](PosixFileServices& fs, const std::string& p) { fs.SetAttrNormal(p); }},

@@ -10,6 +10,7 @@
 #include "tests/support/FileStorage.h"
 #include "tests/support/TempSystem.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -74,9 +75,18 @@ public:
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         ::posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, argv.data(), environ);
-        // Until it has the file open.
-        const std::string fd = "/proc/" + std::to_string(pid_) + "/fd/3";
-        for (int i = 0; i < 500 && !(fs::exists(fd) && fs::equivalent(fd, image)); ++i)
+        // Until it has the file open, and is sleep (the shell opens it, then becomes sleep).
+        const std::string proc = "/proc/" + std::to_string(pid_);
+        const auto ready = [&] {
+            std::error_code ec;
+            if (!fs::exists(proc + "/fd/3", ec) || !fs::equivalent(proc + "/fd/3", image, ec))
+                return false;
+            std::ifstream comm(proc + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            return name == "sleep";
+        };
+        for (int i = 0; i < 2500 && !ready(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ~OpenElsewhere() {

@@ -21,30 +21,26 @@ public:
     int depth = 0;   // changes open now
     int changes = 0; // outermost changes begun
 
-    void FileCopy(const std::string& source, const std::string& target,
-                  CopyMode mode = CopyMode::Replace) override {
+    void copyWithin(const DosPath& source, const DosPath& target, CopyMode mode) override {
         note(target);
-        real_.FileCopy(source, target, mode);
+        ForwardingFiles::copyWithin(source, target, mode);
     }
-    void Kill(const std::string& path) override {
+    void writeFile(const DosPath& path, const std::string& data, CopyMode mode,
+                   const std::optional<fat::DosTime>& written = std::nullopt) override {
         note(path);
-        real_.Kill(path);
+        ForwardingFiles::writeFile(path, data, mode, written);
     }
-    void SetAttrNormal(const std::string& path) override {
+    void kill(const DosPath& path) override {
         note(path);
-        real_.SetAttrNormal(path);
+        ForwardingFiles::kill(path);
     }
-    std::unique_ptr<BinaryFile> OpenForWrite(const std::string& path) override {
+    void setAttrNormal(const DosPath& path) override {
         note(path);
-        return real_.OpenForWrite(path);
+        ForwardingFiles::setAttrNormal(path);
     }
-    void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) override {
+    std::unique_ptr<BinaryFile> openForWrite(const DosPath& path) override {
         note(path);
-        real_.WriteTextLines(path, lines);
-    }
-    void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override {
-        note(path);
-        real_.writeWholeFile(path, bytes);
+        return ForwardingFiles::openForWrite(path);
     }
     void beginChange() override {
         if (depth++ == 0) ++changes;
@@ -56,7 +52,7 @@ public:
     }
 
 private:
-    void note(const std::string& path) { writes.push_back({real_.FullPath(path), depth > 0}); }
+    void note(const DosPath& path) { writes.push_back({path.text(), depth > 0}); }
 };
 
 } // namespace tavirel::test

@@ -27,9 +27,6 @@ public:
     DriveImage imageEntry(char letter) override { return real_.imageEntry(letter); }
     void mapFolder(char letter, const std::string& path) override { real_.mapFolder(letter, path); }
     bool mapsFolders() const override { return real_.mapsFolders(); }
-    void writeFile(const std::string& dosPath, const std::string& data, CopyMode mode) override {
-        real_.writeFile(dosPath, data, mode);
-    }
 
 private:
     ImageHost& real_;

@@ -271,16 +271,17 @@ public:
     explicit FailingFiles(FileServices& real) : ForwardingFiles(real) {}
     std::function<void()> onDir;
 
-    std::vector<std::string> Dir(const std::string& pattern) override {
+    std::vector<std::string> dir(const DosPath& pattern) override {
         if (onDir) std::exchange(onDir, nullptr)();
-        return real_.Dir(pattern);
+        return ForwardingFiles::dir(pattern);
     }
-    // A listing searches through Dir, as the file services do by themselves.
-    std::vector<FileHead> listHeads(const std::string& dir, const std::string& pattern,
+    // A listing searches through dir, as a store does by default.
+    std::vector<FileHead> listHeads(const DosPath& folder, const std::string& pattern,
                                     std::size_t headBytes, const std::string& skipPrefix,
-                                    const HeadFilter& wanted = {}) override {
-        return FileServices::listHeads(dir, pattern, headBytes, skipPrefix, wanted);
+                                    const HeadFilter& wanted) override {
+        return FileStore::listHeads(folder, pattern, headBytes, skipPrefix, wanted);
     }
+    using ForwardingFiles::listHeads;
 };
 
 TEST_F(UserFaultsTest, AnUnexpectedFailureInAHandlerIsShownAndTheProgramGoesOn) {
