@@ -22,7 +22,7 @@ Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
-    apt-get update -q
+    apt_get update -q
     (cd "$dir/download" && apt-get source --download-only "$package=$version")
   fi
   local dsc
