@@ -38,15 +38,43 @@ ensure_packages() {
   fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q "${missing[@]}"
+  apt_get update -q
+  apt_get install -y -q "${missing[@]}"
+}
+
+# apt-get, waiting for another apt (another developer's, or the system's) that holds its lock
+# instead of failing at once with status 100: DPkg::Lock::Timeout makes apt-get wait for
+# dpkg's lock itself, but not for the lock of the package lists (update) or of the download
+# cache, so a run that still finds a lock held is tried again until the same time is up.
+TAVIREL_APT_WAIT=${TAVIREL_APT_WAIT:-900}
+apt_get() {
+  local deadline=$((SECONDS + TAVIREL_APT_WAIT)) said=0 status err
+  err=$(mktemp)
+  while :; do
+    status=0
+    apt-get -o DPkg::Lock::Timeout="$TAVIREL_APT_WAIT" "$@" 2>"$err" || status=$?
+    if [ "$status" -ne 0 ] && grep -q 'Could not get lock' "$err" && [ $SECONDS -lt $deadline ]; then
+      if [ $said -eq 0 ]; then
+        echo "Another apt holds its lock: waiting for it, up to $((TAVIREL_APT_WAIT / 60)) minutes" \
+          "($(grep -o 'held by process .*' "$err" | head -n 1))"
+        said=1
+      fi
+      sleep 5
+      continue
+    fi
+    cat "$err" >&2
+    rm -f "$err"
+    return "$status"
+  done
 }
 
 jobs_count() { nproc 2>/dev/null || echo 2; }
 
 # What scripts/test-windows adds: the mingw-w64 cross compiler (the -posix one, whose
-# libstdc++ has std::thread and std::mutex) and Wine to run what it builds.
-TAVIREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
+# libstdc++ has std::thread and std::mutex) and Wine to run what it builds; and what
+# scripts/package-windows needs besides: wixl makes the MSI installer, msitools (msiinfo)
+# reads it back.
+TAVIREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 wixl msitools)
 
 # What scripts/package-deb adds: dpkg-shlibdeps for the package's Depends, and lintian.
 TAVIREL_DEB_PACKAGES=(dpkg-dev lintian)

@@ -22,7 +22,7 @@ Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
-    apt-get update -q
+    apt_get update -q
     (cd "$dir/download" && apt-get source --download-only "$package=$version")
   fi
   local dsc
@@ -135,10 +135,11 @@ wine_ctest() {
 }
 
 # console_tests_mingw BUILD QT IMAGEQUANT GIFLIB: the program (tavirel.exe and tavirelc.exe)
-# and the tests that need Qt, the console commands' and the picture readers', built in BUILD
-# with the Qt in QT/install, libimagequant in IMAGEQUANT/install and giflib in GIFLIB/install,
-# and run under Wine in the Wine prefix of the caller (WINEPREFIX), one at a time, since the
-# tests' drive letters belong to the whole prefix.
+# and the tests that need Qt (the console commands', the GIFs of simulate and their text
+# screens, the boot view's, Qt's Japanese in the program's dialogs, the picture readers'),
+# built in BUILD with the Qt in QT/install, libimagequant in IMAGEQUANT/install and giflib in
+# GIFLIB/install, and run under Wine in the Wine prefix of the caller (WINEPREFIX), one at a
+# time, since the tests' drive letters belong to the whole prefix.
 console_tests_mingw() {
   local build=$1 qt=$2 imagequant=$3 giflib=$4
   # -O2, as Qt itself is built: gcc 12's -O3 warns of overlapping copies inside std::string
@@ -151,7 +152,8 @@ console_tests_mingw() {
     -DTAVIREL_IMAGEQUANT_ROOT="$imagequant/install" \
     -DGIF_INCLUDE_DIR="$giflib/install/include" -DGIF_LIBRARY="$giflib/install/lib/libgif.a" \
     >/dev/null
-  cmake --build "$build" -j "${TAVIREL_JOBS:-8}" --target ui_console_tests picture_tests
+  cmake --build "$build" -j "${TAVIREL_JOBS:-8}" --target ui_console_tests ui_simulate_tests \
+    ui_boot_view_tests ui_language_tests picture_tests
   wine_ctest "$build/tests/ui"
   wine_ctest "$build/tests/pictures"
 }

@@ -4,6 +4,7 @@
 #include "bitmap/ScreenShape.h"
 #include "files/FileError.h"
 #include "ui/StandInLogo.h"
+#include "ui/TextScreenFont.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -42,7 +43,7 @@ int cellWidth(ScreenHardware machine) {
 // The fixed-pitch face of the Japanese font, which the program needs anyway: its Latin
 // letters are half a cell and its kana and kanji a whole one, as on a DOS/V text screen.
 QFont textFont() {
-    QFont font(QStringLiteral("IPAGothic"));
+    QFont font(textScreenFontFamily());
     font.setPixelSize(kCellHeight - 1);
     // The strokes of the hardware's font are two dots wide.
     font.setBold(true);

@@ -2,6 +2,8 @@
 // Qt reads each kind of picture the converter takes (PNG and BMP are built into Qt, JPEG and
 // GIF need their plugins in imageformats/), and the converter turns each into a logo.
 // `tavirel-picture-check DIR` writes the pictures into DIR and says what became of each.
+// `tavirel-picture-check --same A B` says whether the first pictures of A and B (a GIF of the
+// packed program's and the one the Linux build draws) have the same pixels.
 #include "files/FileError.h"
 #include "pictures/PictureImport.h"
 
@@ -10,6 +12,7 @@
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -20,6 +23,26 @@ const unsigned char kGif[] = {'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x
                               0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
                               0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
 
+// 0 where the first pictures of both files have the same size and colours, pixel for pixel.
+int compareFirstPictures(const char* a, const char* b) {
+    const QImage first = QImage(QString::fromLocal8Bit(a)).convertToFormat(QImage::Format_RGB32);
+    const QImage second = QImage(QString::fromLocal8Bit(b)).convertToFormat(QImage::Format_RGB32);
+    if (first.isNull() || second.isNull()) {
+        std::printf("%s cannot be read\n", first.isNull() ? a : b);
+        return EXIT_FAILURE;
+    }
+    if (first.size() != second.size()) {
+        std::printf("%dx%d, not %dx%d\n", first.width(), first.height(), second.width(),
+                    second.height());
+        return EXIT_FAILURE;
+    }
+    long differ = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) differ += first.pixel(x, y) != second.pixel(x, y);
+    std::printf("%dx%d, %ld pixels differ\n", first.width(), first.height(), differ);
+    return differ == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 unsigned at32(const std::vector<std::uint8_t>& b, std::size_t i) {
     return unsigned{b.at(i)} | unsigned{b.at(i + 1)} << 8 | unsigned{b.at(i + 2)} << 16 |
            unsigned{b.at(i + 3)} << 24;
@@ -29,8 +52,10 @@ unsigned at32(const std::vector<std::uint8_t>& b, std::size_t i) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv); // the plugins are found beside the program
+    if (argc == 4 && std::strcmp(argv[1], "--same") == 0)
+        return compareFirstPictures(argv[2], argv[3]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DIR | --same PICTURE PICTURE\n", argv[0]);
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);

@@ -1,11 +1,14 @@
-// `tavirel simulate`, run as the built program in a world of its own without a display: the
-// GIF it writes is read back with giflib and checked frame by frame against the logo as an
-// independent reader decodes it, the hardware's colour rules and the clock's pace.
+// `tavirel simulate`, run as the built program in a world of its own without a display (on
+// Windows tavirelc.exe, under Wine): the GIF it writes is read back with giflib and checked
+// frame by frame against the logo as an independent reader decodes it, the hardware's colour
+// rules and the clock's pace, and its text screens against the glyphs the Linux build draws.
 #include "tests/support/TempSystem.h"
 #include "tests/support/TestPictures.h"
 #include "tests/ui/BootPixels.h"
 #include "tests/ui/GifReading.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <map>
@@ -31,11 +34,12 @@ IndexedBitmap bandLogo() {
 class SimulateTest : public ::testing::Test {
 protected:
     SimulateTest() {
-        const fs::path program = world.program() / "tavirel";
         std::error_code ec;
         fs::create_hard_link(TAVIREL_PROGRAM, program, ec);
         if (ec) fs::copy_file(TAVIREL_PROGRAM, program);
-        c = world.drive('C');
+        // The paths of the tests are written on C:, which is the system's own on Windows.
+        letter = world.freeLetter();
+        c = world.drive(letter);
         TempSystem::bitmap(c / "LOGO.SYS", logoBitmap(320));
         TempSystem::bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(320, 100));
         TempSystem::bitmap(c / "WINDOWS" / "LOGOS.SYS", logoBitmap(320, 200));
@@ -47,12 +51,21 @@ protected:
     }
 
     // No QT_QPA_PLATFORM and no display: the command needs neither.
-    ProgramRun run(const QStringList& args) {
+    ProgramRun run(QStringList args) {
+        for (QString& arg : args) arg = onDrive(arg);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+#ifdef _WIN32
+        // The DLLs, Qt's plugins and the carried font lie beside the program the build made,
+        // not beside its copy.
+        const QString built = QDir::toNativeSeparators(QFileInfo(TAVIREL_PROGRAM).absolutePath());
+        env.insert("PATH", built + ";" + env.value("PATH"));
+        env.insert("QT_PLUGIN_PATH", built);
+        env.insert("QT_QPA_FONTDIR", built + "\\lib\\fonts");
+#endif
         p.setProcessEnvironment(env);
-        p.start(QString::fromStdString((world.program() / "tavirel").string()), args);
+        p.start(QString::fromStdString(program.string()), args);
         EXPECT_TRUE(p.waitForFinished(60000)) << args.join(' ').toStdString();
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
@@ -65,7 +78,17 @@ protected:
         return readGif((c / "out.gif").string());
     }
 
+    QString onDrive(const QString& text) const {
+        return QString::fromStdString(onDriveOf(letter, text.toStdString()));
+    }
+
     TempSystem world;
+#ifdef _WIN32
+    const fs::path program = world.program() / "tavirelc.exe";
+#else
+    const fs::path program = world.program() / "tavirel";
+#endif
+    char letter = 'C';
     fs::path c, band, still, pc98;
     std::string lastErr;
 };
@@ -259,6 +282,48 @@ TEST_F(SimulateTest, WithoutFileTheDisksOwnLogosAndAStandInForWindowsOwn) {
     EXPECT_TRUE(isTextScreen(gif.shown[0]));
 }
 
+// The text screens of the GIFs, glyph for glyph as the Linux build draws them with IPA Gothic
+// (tests/ui/screens/): on Windows the program draws them with the font that it carries, and
+// a font that is missing shows as boxes or blanks. A screen that differs is saved beside the
+// screenshots as text-screen-NAME.png; where the Linux build's drawing changed on purpose, that
+// picture, looked at, is the one to commit.
+TEST_F(SimulateTest, TheTextScreensAreTheGlyphsOfTheLinuxBuild) {
+    fs::remove(c / "WINDOWS" / "LOGOS.SYS");
+    struct Screen {
+        const char* name;
+        QStringList args;
+        std::size_t frame;
+    };
+    const Screen screens[] = {
+        {"start-text", {"C:\\LOGOS\\band.bmp", "--seconds", "1.5"}, 0},
+        // "It's now safe to turn off your computer.", in the middle, after the wait screen.
+        {"safe-text", {"C:\\LOGOS\\band.bmp", "--screen", "wait", "--seconds", "4"}, 1},
+    };
+    for (const Screen& k : screens) {
+        SCOPED_TRACE(k.name);
+        const ReadGif gif = simulate(k.args);
+        ASSERT_GT(gif.shown.size(), k.frame);
+        const QImage& shown = gif.shown[k.frame];
+        ASSERT_EQ(shown.size(), QSize(640, 480));
+        const QImage drawn = QImage(QStringLiteral(":/screens/%1.png").arg(k.name))
+                                 .convertToFormat(QImage::Format_RGB32);
+        int differ = drawn.size() == shown.size() ? 0 : shown.width() * shown.height();
+        int glyphs = 0;
+        for (int y = 0; y < shown.height() && differ == 0; ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb want = drawn.pixel(x, y) | 0xFF000000;
+                differ += (shown.pixel(x, y) | 0xFF000000) != want;
+                glyphs += want == 0xFFAAAAAA;
+            }
+        EXPECT_EQ(differ, 0) << "pixels unlike the Linux build's";
+        if (differ > 0) {
+            shown.save(QStringLiteral(TAVIREL_SCREENSHOT_DIR "/text-screen-%1.png").arg(k.name));
+        } else {
+            EXPECT_GT(glyphs, 500) << "grey letters on black";
+        }
+    }
+}
+
 TEST_F(SimulateTest, BadUsageAndFailuresWriteNothing) {
     struct Case {
         QStringList args;
@@ -303,7 +368,8 @@ TEST_F(SimulateTest, BadUsageAndFailuresWriteNothing) {
         const ProgramRun r = run(QStringList{"simulate"} + k.args);
         const std::string shown = k.args.join(' ').toStdString();
         EXPECT_EQ(r.code, k.code) << shown << "\n" << r.err;
-        EXPECT_NE(r.err.find(k.err), std::string::npos) << shown << "\n" << r.err;
+        EXPECT_NE(r.err.find(onDriveOf(letter, k.err)), std::string::npos) << shown << "\n"
+                                                                           << r.err;
         if (k.code == 1 || std::string(k.err).find("ends before") != std::string::npos) {
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
