@@ -3,7 +3,8 @@
 #include "core/Module1.h"
 #include "core/Settings.h"
 #include "fuzz/FuzzWorld.h"
-#include "tests/support/FakeWindow.h"
+
+#include <array>
 
 using namespace tavirel;
 using namespace tavirel::fuzz;
@@ -21,20 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     world.write(ini, data, size);
     Module1 m;
-    FormState form;
-    test::FakeWindow window{files, form};
-    LoadData(files, m, window);
+    std::array<std::string, kSlotCount> assignments{};
+    LoadData(files, m, assignments);
     for (const std::string* dir : {&m.WindowsDirectory, &m.RecentDirectory})
         require(dir->empty() || dir->back() == '\\', "directory values end in a backslash");
     for (int i = 0; i < 3; ++i)
-        require(window.assignments[static_cast<std::size_t>(i)] ==
-                    m.BmpFiles[static_cast<std::size_t>(i)],
+        require(assignments[static_cast<std::size_t>(i)] == m.BmpFiles[static_cast<std::size_t>(i)],
                 "assignments follow the file");
 
     SaveData(files, m);
     Module1 back;
-    test::FakeWindow window2{files, form};
-    LoadData(files, back, window2);
+    LoadData(files, back, assignments);
     require(back.BmpFiles == m.BmpFiles, "bitmaps read back");
     require(back.WindowsDirectory == m.WindowsDirectory || m.WindowsDirectory.empty(),
             "Windows directory reads back");
