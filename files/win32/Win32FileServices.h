@@ -47,6 +47,7 @@ public:
     // A drive of the system is the host's own: its DOS path is the host path.
     std::string hostPath(const DosPath& path) override { return path.text(); }
     using FileServices::hostPath;
+    using FileServices::listHeads;
 
 private:
     // The full path of a text, as the system makes it.
