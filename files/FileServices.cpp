@@ -5,9 +5,9 @@
 
 namespace tavirel {
 
-std::vector<FileHead> FileStore::listHeads(const DosPath& folder, const std::string& pattern,
-                                           std::size_t headBytes, const std::string& skipPrefix,
-                                           const HeadFilter& wanted) {
+std::vector<FileHead> FileStore::heads(const DosPath& folder, const std::string& pattern,
+                                       std::size_t headBytes, const std::string& skipPrefix,
+                                       const HeadFilter& wanted) {
     DosPath search = folder;
     search.components.push_back(pattern);
     std::vector<FileHead> heads;
@@ -47,7 +47,7 @@ std::vector<FileHead> FileServices::listHeads(const std::string& dir, const std:
                                               std::size_t headBytes, const std::string& skipPrefix,
                                               const HeadFilter& wanted) {
     const DosPath p = full(dir);
-    return storeOf(p.drive).listHeads(p, pattern, headBytes, skipPrefix, wanted);
+    return storeOf(p.drive).heads(p, pattern, headBytes, skipPrefix, wanted);
 }
 
 void FileServices::FileCopy(const std::string& source, const std::string& target, CopyMode mode) {
@@ -128,7 +128,7 @@ std::string FileServices::FullPath(const std::string& path) {
 
 std::string FileServices::hostPath(const std::string& path) {
     const DosPath p = full(path);
-    return storeOf(p.drive).hostPath(p);
+    return storeOf(p.drive).hostPathOf(p);
 }
 
 bool isPresent(FileServices& fs, const std::string& path) {

@@ -78,9 +78,9 @@ public:
     // read and files whose head `wanted` (where given) refuses. The default reads each file with
     // openForRead; a store may do the same work with fewer calls, and need not ask the
     // attributes of a file `wanted` refuses.
-    virtual std::vector<FileHead> listHeads(const DosPath& folder, const std::string& pattern,
-                                            std::size_t headBytes, const std::string& skipPrefix,
-                                            const HeadFilter& wanted);
+    virtual std::vector<FileHead> heads(const DosPath& folder, const std::string& pattern,
+                                        std::size_t headBytes, const std::string& skipPrefix,
+                                        const HeadFilter& wanted);
     // Opens an existing regular file; for writing it must not be read-only (75).
     virtual std::unique_ptr<BinaryFile> openForRead(const DosPath& path) = 0;
     virtual std::unique_ptr<BinaryFile> openForWrite(const DosPath& path) = 0;
@@ -109,7 +109,7 @@ public:
     virtual std::vector<std::string> subDirectories(const DosPath& folder) = 0;
     // The host's own path of the file or folder, for what the host shows the user; empty where
     // it has none (inside a disk image).
-    virtual std::string hostPath(const DosPath& /*path*/) { return {}; }
+    virtual std::string hostPathOf(const DosPath& /*path*/) { return {}; }
 };
 
 // The file services of the operating system, in DOS path texts ("C:\WINDOWS\logow.sys"): the

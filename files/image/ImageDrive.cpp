@@ -299,9 +299,9 @@ std::vector<std::string> ImageDrive::dir(const DosPath& pattern) {
     return names;
 }
 
-std::vector<FileHead> ImageDrive::listHeads(const DosPath& dirPath, const std::string& pattern,
-                                            std::size_t headBytes, const std::string& skipPrefix,
-                                            const HeadFilter& wanted) {
+std::vector<FileHead> ImageDrive::heads(const DosPath& dirPath, const std::string& pattern,
+                                        std::size_t headBytes, const std::string& skipPrefix,
+                                        const HeadFilter& wanted) {
     // The folder is read once and every head straight from its clusters, in one use.
     Hold hold(*this, false);
     fat::FatVolume& volume = hold.volume();

@@ -55,9 +55,9 @@ public:
     // FileStore
     std::vector<std::string> dir(const DosPath& pattern) override;
     // The folder is read once and every head straight from its clusters, in one use.
-    std::vector<FileHead> listHeads(const DosPath& dir, const std::string& pattern,
-                                    std::size_t headBytes, const std::string& skipPrefix,
-                                    const HeadFilter& wanted) override;
+    std::vector<FileHead> heads(const DosPath& dir, const std::string& pattern,
+                                std::size_t headBytes, const std::string& skipPrefix,
+                                const HeadFilter& wanted) override;
     std::string readAll(const DosPath& path) override;
     std::unique_ptr<BinaryFile> openForRead(const DosPath& path) override;
     std::unique_ptr<BinaryFile> openForWrite(const DosPath& path) override;

@@ -79,7 +79,7 @@ int PosixFileServices::openFile(const Located& at, int flags, const std::string&
     return at.root.openRegular(at.rel, flags, dos, st, at.file.known ? &at.file.st : nullptr);
 }
 
-std::string PosixFileServices::hostPath(const DosPath& path) {
+std::string PosixFileServices::hostPathOf(const DosPath& path) {
     return resolver_.resolve(path).host;
 }
 
@@ -122,11 +122,9 @@ std::vector<std::string> PosixFileServices::dir(const DosPath& path) {
 }
 
 // The listing's own search: the folder is resolved once and every file is read relative to it.
-std::vector<FileHead> PosixFileServices::listHeads(const DosPath& folder,
-                                                   const std::string& pattern,
-                                                   std::size_t headBytes,
-                                                   const std::string& skipPrefix,
-                                                   const HeadFilter& wanted) {
+std::vector<FileHead> PosixFileServices::heads(const DosPath& folder, const std::string& pattern,
+                                               std::size_t headBytes, const std::string& skipPrefix,
+                                               const HeadFilter& wanted) {
     const Located at = locate(folder);
     return posix::listHeads(at.root, at.rel, pattern, headBytes, skipPrefix, wanted);
 }

@@ -44,10 +44,9 @@ public:
 
     // FileStore
     std::vector<std::string> dir(const DosPath& pattern) override;
-    std::vector<FileHead> listHeads(const DosPath& folder, const std::string& pattern,
-                                    std::size_t headBytes, const std::string& skipPrefix,
-                                    const HeadFilter& wanted) override;
-    using FileServices::listHeads;
+    std::vector<FileHead> heads(const DosPath& folder, const std::string& pattern,
+                                std::size_t headBytes, const std::string& skipPrefix,
+                                const HeadFilter& wanted) override;
     std::unique_ptr<BinaryFile> openForRead(const DosPath& path) override;
     std::unique_ptr<BinaryFile> openForWrite(const DosPath& path) override;
     std::string readAll(const DosPath& path) override;
@@ -65,8 +64,7 @@ public:
     bool isDirectory(const DosPath& path) override;
     std::vector<std::string> subDirectories(const DosPath& folder) override;
     // The host path that a DOS path names; it always lies inside the host root of its drive.
-    std::string hostPath(const DosPath& path) override;
-    using FileServices::hostPath;
+    std::string hostPathOf(const DosPath& path) override;
 
     // The host directory that is the root of `letter`; fails with 68 (no such drive) or 71.
     std::string driveRoot(char letter) const;

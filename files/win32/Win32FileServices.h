@@ -45,9 +45,7 @@ public:
     bool isDirectory(const DosPath& path) override;
     std::vector<std::string> subDirectories(const DosPath& folder) override;
     // A drive of the system is the host's own: its DOS path is the host path.
-    std::string hostPath(const DosPath& path) override { return path.text(); }
-    using FileServices::hostPath;
-    using FileServices::listHeads;
+    std::string hostPathOf(const DosPath& path) override { return path.text(); }
 
 private:
     // The full path of a text, as the system makes it.

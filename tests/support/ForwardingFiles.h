@@ -30,10 +30,10 @@ public:
     std::vector<std::string> dir(const DosPath& pattern) override {
         return of(pattern).dir(pattern);
     }
-    std::vector<FileHead> listHeads(const DosPath& folder, const std::string& pattern,
-                                    std::size_t headBytes, const std::string& skipPrefix,
-                                    const HeadFilter& wanted) override {
-        return of(folder).listHeads(folder, pattern, headBytes, skipPrefix, wanted);
+    std::vector<FileHead> heads(const DosPath& folder, const std::string& pattern,
+                                std::size_t headBytes, const std::string& skipPrefix,
+                                const HeadFilter& wanted) override {
+        return of(folder).heads(folder, pattern, headBytes, skipPrefix, wanted);
     }
     std::unique_ptr<BinaryFile> openForRead(const DosPath& path) override {
         return of(path).openForRead(path);
@@ -61,9 +61,7 @@ public:
     std::vector<std::string> subDirectories(const DosPath& folder) override {
         return of(folder).subDirectories(folder);
     }
-    std::string hostPath(const DosPath& path) override { return of(path).hostPath(path); }
-    using FileServices::hostPath;
-    using FileServices::listHeads;
+    std::string hostPathOf(const DosPath& path) override { return of(path).hostPathOf(path); }
 
 protected:
     FileStore& of(const DosPath& path) { return real_.storeOf(path.drive); }

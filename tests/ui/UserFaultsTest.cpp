@@ -276,12 +276,11 @@ public:
         return ForwardingFiles::dir(pattern);
     }
     // A listing searches through dir, as a store does by default.
-    std::vector<FileHead> listHeads(const DosPath& folder, const std::string& pattern,
-                                    std::size_t headBytes, const std::string& skipPrefix,
-                                    const HeadFilter& wanted) override {
-        return FileStore::listHeads(folder, pattern, headBytes, skipPrefix, wanted);
+    std::vector<FileHead> heads(const DosPath& folder, const std::string& pattern,
+                                std::size_t headBytes, const std::string& skipPrefix,
+                                const HeadFilter& wanted) override {
+        return FileStore::heads(folder, pattern, headBytes, skipPrefix, wanted);
     }
-    using ForwardingFiles::listHeads;
 };
 
 TEST_F(UserFaultsTest, AnUnexpectedFailureInAHandlerIsShownAndTheProgramGoesOn) {
