@@ -142,7 +142,7 @@ Installation findInstallation(FileServices& fs, const InstallationClues& clues) 
 
 char windows9xDriveAmong(FileServices& fs, const std::vector<DriveInfo>& drives) {
     for (const DriveInfo& d : drives)
-        if (d.ready && holdsWindows9x(fs, d.letter)) return d.letter;
+        if (holdsWindows9x(fs, d.letter)) return d.letter;
     return 0;
 }
 

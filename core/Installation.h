@@ -57,8 +57,8 @@ bool holdsWindows9x(FileServices& fs, char letter);
 // its root that holds logow.sys or logos.sys (WINDOWS first), else \WINDOWS\.
 std::string windowsFolderOn(FileServices& fs, char letter, const InstallationClues& clues);
 
-// The drive the Windows 95 disk question offers first: the first of `drives` that is ready and
-// holds a Windows 95, 98 or Me; 0 where none does (the system's own Windows 10 or 11 never does).
+// The drive the Windows 95 disk question offers first: the first of `drives` that holds a
+// Windows 95, 98 or Me; 0 where none does (the system's own Windows 10 or 11 never does).
 char windows9xDriveAmong(FileServices& fs, const std::vector<DriveInfo>& drives);
 
 // RootDirectory and WindowsDirectory become the installation's; both empty without one.

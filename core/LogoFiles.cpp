@@ -4,6 +4,7 @@
 #include "core/Installation.h"
 #include "core/KeptOriginals.h"
 #include "files/Checked.h"
+#include "files/DosPath.h"
 #include "files/FileServices.h"
 
 namespace tavirel {
@@ -52,7 +53,10 @@ std::vector<InstallFailure> InstallLogos(FileServices& fs, Module1& m,
             fs.FileCopy(assignment, target);
             m.BmpFiles[static_cast<std::size_t>(slot)] = assignment;
         } catch (const FileError& e) {
-            failures.push_back({slot, e.code(), e, e.path().empty() ? assignment : e.path()});
+            // The file the user knows: the bitmap where it is the one that failed, else the
+            // screen's logo file (its copy, the note of its original, its drive are its own).
+            const bool source = equalsIgnoringCase(e.path(), assignment);
+            failures.push_back({slot, e.code(), e, source ? assignment : target});
         }
     }
     return failures;

@@ -123,13 +123,13 @@ namespace {
 
 // Whether a remembered file is known not to be there any more: its drive is gone (a letter that
 // moved), or its folder, or its drive, reads without it. A drive that cannot be read now (an
-// emulator holds the image) tells nothing.
+// emulator holds the image, a drive without its medium) tells nothing.
 bool knownToBeGone(FileServices& fs, const std::string& path) {
     if (path.size() < 3 || path[1] != ':') return true;
     const char letter = upperAscii(path[0]);
     const std::vector<DriveInfo> drives = fs.Drives();
     if (std::none_of(drives.begin(), drives.end(),
-                     [&](const DriveInfo& d) { return d.letter == letter && d.ready; }))
+                     [&](const DriveInfo& d) { return d.letter == letter; }))
         return true;
     if (fs.FindFirstFileA(path) > -1) return false;
     const std::string folder = path.substr(0, path.rfind('\\') + 1);
@@ -209,8 +209,7 @@ Session::RestoreReport Session::restore(const std::vector<std::pair<int, Restore
         try {
             restoreLogoFile(fs_, m_, slot, kind);
         } catch (const FileError& e) {
-            report.failures.push_back(
-                {slot, e.code(), e, e.path().empty() ? logoTarget(m_, slot) : e.path()});
+            report.failures.push_back({slot, e.code(), e, logoTarget(m_, slot)});
             continue;
         }
         report.restored.push_back(slot);

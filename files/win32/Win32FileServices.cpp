@@ -243,9 +243,9 @@ std::string Win32FileServices::executableDirectory() {
 }
 
 DosPath Win32FileServices::full(const std::string& path) {
-    const std::string text = fullText(path);
-    return parseDosPath(text, text.empty() ? 'C' : text.front(),
-                        [](char) { return std::vector<std::string>{}; });
+    // Only a path on a drive ("C:\...") is a file: device names such as CON are refused (75).
+    const std::string text = fileName(path);
+    return parseDosPath(text, text.front(), [](char) { return std::vector<std::string>{}; });
 }
 
 std::string Win32FileServices::fullText(const std::string& path) {

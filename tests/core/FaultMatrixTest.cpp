@@ -173,7 +173,7 @@ const std::vector<FaultCase> kCases{
     {"apply", "missing source",          [](World& w) { fs::remove(w.source); },
         cannotInstall("\n起動時の画面: C:\\LOGOS\\new.bmp（ErrCode=53)\nしばらくお待ち下さい: C:\\LOGOS\\new.bmp（ErrCode=53)")},
     {"apply", "drive not ready",         danglingC,
-        cannotInstall("\n起動時の画面: C:\\（ErrCode=" + kNotReady + ")\nしばらくお待ち下さい: C:\\（ErrCode=" + kNotReady + ")")},
+        cannotInstall("\n起動時の画面: C:\\logo.sys（ErrCode=" + kNotReady + ")\nしばらくお待ち下さい: C:\\WINDOWS\\logow.sys（ErrCode=" + kNotReady + ")")},
     {"apply", "target is a directory",   [](World& w) { replaceWithDirectory(w.c / "LOGO.SYS"); },
         cannotInstall("\n起動時の画面: C:\\logo.sys（ErrCode=75)")},
     {"apply", "source deleted after assignment", [](World& w) {
@@ -270,8 +270,8 @@ TEST(FaultMatrixFullDisk, EveryWriteFailsWhole) {
             {"apply",
              cannotInstall(
                  onDriveOf(w.letter,
-                           "\n起動時の画面: C:\\logo.bmp（ErrCode=61)\nしばらくお待ち下さい: "
-                           "C:\\WINDOWS\\logow.bmp（ErrCode=61)\n設定ファイル ") +
+                           "\n起動時の画面: C:\\logo.sys（ErrCode=61)\nしばらくお待ち下さい: "
+                           "C:\\WINDOWS\\logow.sys（ErrCode=61)\n設定ファイル ") +
                  w.files().ProgramDirectory() +
                  "Tavirel.ini に書き込めませんでした（ErrCode=61)。")},
             {"save settings", "code 61"},
