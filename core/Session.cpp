@@ -126,18 +126,13 @@ namespace {
 // emulator holds the image, a drive without its medium) tells nothing.
 bool knownToBeGone(FileServices& fs, const std::string& path) {
     if (path.size() < 3 || path[1] != ':') return true;
-    const char letter = upperAscii(path[0]);
-    const std::vector<DriveInfo> drives = fs.Drives();
-    if (std::none_of(drives.begin(), drives.end(),
-                     [&](const DriveInfo& d) { return d.letter == letter; }))
-        return true;
     if (fs.FindFirstFileA(path) > -1) return false;
-    const std::string folder = path.substr(0, path.rfind('\\') + 1);
-    try {
-        return fs.IsDirectory(folder) || fs.IsDirectory(std::string{letter, ':', '\\'});
-    } catch (const FileError&) {
-        return false;
-    }
+    const char letter = upperAscii(path[0]);
+    const std::string root{letter, ':', '\\'};
+    if (fs.IsDirectory(path.substr(0, path.rfind('\\') + 1)) || fs.IsDirectory(root)) return true;
+    const std::vector<DriveInfo> drives = fs.Drives();
+    return std::none_of(drives.begin(), drives.end(),
+                        [&](const DriveInfo& d) { return d.letter == letter; });
 }
 
 } // namespace

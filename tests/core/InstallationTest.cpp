@@ -135,7 +135,10 @@ TEST(InstallationTest, TheSystemsOwnWindowsIsNeverTakenForWindows95) {
 
     const char letter = world.freeLetter();
     paths(world.drive(letter), "C:\\WINDOWS");
-    EXPECT_EQ(windows9xDriveAmong(world.files(), world.files().Drives()), letter);
+    // (Wine lists a drive made while the program runs only later: it is named here.)
+    std::vector<DriveInfo> withDisk = drives;
+    withDisk.push_back({letter, dosPath(letter), true, {}});
+    EXPECT_EQ(windows9xDriveAmong(world.files(), withDisk), letter);
 }
 
 TEST(InstallationTest, AWindows95DiskIsKnownByItsStartLogoMsdosSysOrLogoFolder) {
