@@ -152,8 +152,9 @@ console_tests_mingw() {
     -DTAVIREL_IMAGEQUANT_ROOT="$imagequant/install" \
     -DGIF_INCLUDE_DIR="$giflib/install/include" -DGIF_LIBRARY="$giflib/install/lib/libgif.a" \
     >/dev/null
-  cmake --build "$build" -j "${TAVIREL_JOBS:-8}" --target ui_console_tests ui_simulate_tests \
+  cmake --build "$build" -j "${TAVIREL_JOBS:-8}" --target app_console_tests app_simulate_tests \
     ui_boot_view_tests ui_language_tests picture_tests
+  wine_ctest "$build/tests/app"
   wine_ctest "$build/tests/ui"
   wine_ctest "$build/tests/pictures"
 }

@@ -4,6 +4,7 @@
 // qemu-nbd, which never outlives its use; a running QEMU keeps the program off its disk.
 #include "files/image/NbdDisk.h"
 #include "tests/support/EmulatorDisks.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempSystem.h"
 
 #include <chrono>
@@ -19,11 +20,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct ProgramRun {
-    int code = -1;
-    std::string out, err;
-};
-
 bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -32,10 +28,6 @@ bool has(const std::string& text, const std::string& part) {
 class DiskFormatsTest : public ::testing::Test {
 protected:
     DiskFormatsTest() {
-        program = world.program() / "tavirel";
-        std::error_code ec;
-        fs::create_hard_link(TAVIREL_PROGRAM, program, ec);
-        if (ec) fs::copy_file(TAVIREL_PROGRAM, program);
         old = TempSystem::bitmap(world.root() / "old.bmp", marked(0x112233));
         fresh = TempSystem::bitmap(world.root() / "fresh.bmp", marked(0x445566));
         // Orphaned servers come back to this process, which can then wait for them.
@@ -50,9 +42,9 @@ protected:
     ProgramRun run(const std::vector<std::string>& args,
                    const std::vector<std::string>& prefix = {}) const {
         std::vector<std::string> argv = prefix;
-        argv.push_back(program.string());
+        argv.push_back(program.path().string());
         argv.insert(argv.end(), args.begin(), args.end());
-        ProgramRun r;
+        ProgramRun r{-1, {}, {}};
         r.out = images::run(argv, {}, &r.code, false, &r.err);
         return r;
     }
@@ -86,7 +78,8 @@ protected:
     }
 
     TempSystem world;
-    fs::path program, old, fresh;
+    const WorldProgram program{world, TAVIREL_PROGRAM};
+    fs::path old, fresh;
 };
 
 Bytes withCount(Bytes logo, std::uint32_t count) {

@@ -4,6 +4,7 @@
 #include "files/DriveRouter.h"
 #include "files/FileError.h"
 #include "tests/support/DiskImages.h"
+#include "tests/support/ErrorCode.h"
 #include "tests/support/TempSystem.h"
 
 #include <algorithm>
@@ -47,15 +48,6 @@ std::vector<std::uint8_t> pattern(std::size_t n, std::uint8_t seed) {
     for (std::size_t i = 0; i < n; ++i)
         out[i] = static_cast<std::uint8_t>((i * 31 + seed + i / 977) & 0xFF);
     return out;
-}
-
-int codeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const FileError& e) {
-        return e.code();
-    }
-    return 0;
 }
 
 // The attribute letters mattrib prints before a file's name ("A", "R", "H", "S").

@@ -1,6 +1,7 @@
 #include "files/DriveRouter.h"
 #include "files/FileError.h"
 #include "tests/support/DiskImages.h"
+#include "tests/support/ErrorCode.h"
 #include "tests/support/NoPrograms.h"
 #include "tests/support/TempSystem.h"
 
@@ -13,15 +14,6 @@
 
 namespace tavirel::test {
 namespace {
-
-int codeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const FileError& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 std::vector<std::uint8_t> bytesOf(const std::string& s) {
     return {s.begin(), s.end()};

@@ -2,6 +2,7 @@
 // plain one, built on Dir and OpenForRead, lists, with the same bytes.
 #include "files/FileError.h"
 #include "files/posix/Descriptors.h"
+#include "tests/support/ErrorCode.h"
 #include "tests/support/TempSystem.h"
 
 #include <dirent.h>
@@ -104,14 +105,6 @@ TEST_F(ListHeadsTest, ExactNamesMissingFoldersAndDrivesThatAreNotReady) {
     EXPECT_TRUE(fast("C:\\nowhere\\", "*.bmp").empty());
     EXPECT_TRUE(plain("C:\\nowhere\\", "*.bmp").empty());
     world.danglingDrive('D');
-    const auto codeOf = [](const std::function<void()>& operation) {
-        try {
-            operation();
-        } catch (const FileError& e) {
-            return e.code();
-        }
-        return 0;
-    };
     const int code = codeOf([&] { fast("D:\\", "*.bmp"); });
     EXPECT_EQ(code, ErrCode::DiskNotReady);
     EXPECT_EQ(codeOf([&] { plain("D:\\", "*.bmp"); }), code);

@@ -4,6 +4,7 @@
 // test's own reading of its structure), the logo is the old one or the new one whole, and the
 // program writes on over what the kill left.
 #include "tests/support/EmulatorDisks.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempSystem.h"
 
 #include <cstdlib>
@@ -21,10 +22,6 @@ constexpr const char* kWrites = "pwrite64,pwritev,pwritev2";
 class SparseKillTest : public ::testing::TestWithParam<const disks::Format*> {
 protected:
     SparseKillTest() {
-        program = world.program() / "tavirel";
-        std::error_code ec;
-        fs::create_hard_link(TAVIREL_PROGRAM, program, ec);
-        if (ec) fs::copy_file(TAVIREL_PROGRAM, program);
         old = TempSystem::bitmap(world.root() / "old.bmp", marked(0x112233));
         fresh = TempSystem::bitmap(world.root() / "fresh.bmp", marked(0x445566));
     }
@@ -39,7 +36,7 @@ protected:
         argv.emplace_back("env");
         argv.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
         for (const std::string& a :
-             {program.string(), "--drive=C=" + image.string(), std::string("install"),
+             {program.path().string(), "--drive=C=" + image.string(), std::string("install"),
               std::string("--start"), std::string("C:\\LOGOS\\NEW.BMP")})
             argv.push_back(a);
         int status = 0;
@@ -49,7 +46,8 @@ protected:
     }
 
     TempSystem world;
-    fs::path program, old, fresh;
+    const WorldProgram program{world, TAVIREL_PROGRAM};
+    fs::path old, fresh;
 };
 
 TEST_P(SparseKillTest, AKillBeforeAnyWriteLeavesASoundImageAndAWholeLogo) {

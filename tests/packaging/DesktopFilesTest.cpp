@@ -1,7 +1,7 @@
 // The desktop entry and the AppStream metainfo, as the desktop's menu and a software centre
 // read them: each passes its own validator without a complaint, and they name each other.
 #include "core/AppInfo.h"
-#include "tests/packaging/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The Windows icon file that tavirel-icons writes for the program's resources: read back as
 // Windows reads it, entry by entry, and as Qt's own icon reader sees it.
-#include "tests/packaging/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempSystem.h"
 #include "ui/AppIcon.h"
 

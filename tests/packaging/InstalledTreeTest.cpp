@@ -1,7 +1,7 @@
 // The tree that `cmake --install` makes, in a temporary prefix: every file in its place, the
 // program run from there keeping its drives/ and Tavirel.ini in the user's configuration
 // folder, and the installed bash completion offering what the installed program has.
-#include "tests/packaging/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempSystem.h"
 
 #include <gtest/gtest.h>

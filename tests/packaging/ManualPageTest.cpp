@@ -2,7 +2,7 @@
 // an entry of OPTIONS, every command of its summary has a subsection of COMMANDS whose entries
 // are the options that `tavirel COMMAND --help` lists, and the manual describes nothing that
 // the program does not have. A new option or command fails here until it is described.
-#include "tests/packaging/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempSystem.h"
 
 #include <QRegularExpression>

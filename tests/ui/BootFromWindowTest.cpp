@@ -1,8 +1,8 @@
 // 「起動画面を再現」 on the real window: the right-click menus of the preview and of the screen
 // slots and the double-clicks, chosen with real events; the view they open, on the window's
 // screen, compared pixel by pixel with the logos as an independent reader decodes them.
+#include "tests/support/BootPixels.h"
 #include "tests/support/FakeClock.h"
-#include "tests/ui/BootPixels.h"
 #include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/BootView.h"

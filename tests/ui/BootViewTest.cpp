@@ -3,10 +3,10 @@
 // independent reader decodes it and the hardware's colour rules.
 #include "ui/BootView.h"
 #include "bitmap/BitmapWriter.h"
+#include "tests/support/BootPixels.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempSystem.h"
 #include "tests/support/TestPictures.h"
-#include "tests/ui/BootPixels.h"
 #include "tools/SampleLogos.h"
 #include "ui/StandInLogo.h"
 

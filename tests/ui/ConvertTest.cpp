@@ -4,6 +4,7 @@
 #include "files/FileError.h"
 #include "pictures/PictureImport.h"
 #include "tests/support/DiskImages.h"
+#include "tests/support/ErrorCode.h"
 #include "tests/support/TestPictures.h"
 #include "tests/ui/ModalHelper.h"
 #include "tests/ui/UiFixture.h"
@@ -366,18 +367,13 @@ TEST_F(ConvertTest, PicturesOfEveryKindDecodeAndOthersFailWithTheirCode) {
     EXPECT_EQ(whole.width, 320);
     EXPECT_EQ(whole.height, 400);
 
-    const auto codeOf = [](const fs::path& path) {
-        try {
-            loadPictureFile(QString::fromStdString(path.string()));
-        } catch (const FileError& e) {
-            return e.code();
-        }
-        return 0;
+    const auto codeOfLoading = [](const fs::path& path) {
+        return codeOf([&] { loadPictureFile(QString::fromStdString(path.string())); });
     };
-    EXPECT_EQ(codeOf(pictures / "missing.png"), 53);
-    EXPECT_EQ(codeOf(pictures), 75);
+    EXPECT_EQ(codeOfLoading(pictures / "missing.png"), 53);
+    EXPECT_EQ(codeOfLoading(pictures), 75);
     world.writeText(pictures / "text.png", "not a picture");
-    EXPECT_EQ(codeOf(pictures / "text.png"), 481);
+    EXPECT_EQ(codeOfLoading(pictures / "text.png"), 481);
 }
 
 // Clicks and keys are taken while a conversion waits for its worker; only the logo of the

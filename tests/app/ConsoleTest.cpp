@@ -4,13 +4,12 @@
 // its output (UTF-8 on both systems, names in Japanese too) and the bytes it leaves, read back
 // without the program: from the host folder, or with mtools and fsck.vfat.
 #include "tests/support/DiskImages.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempSystem.h"
 #include "tests/support/TestPictures.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
@@ -19,11 +18,6 @@ namespace tavirel::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-struct ProgramRun {
-    int code;
-    std::string out, err;
-};
 
 // A program that takes commands: the file the build made, and its name in the program folder.
 struct Program {
@@ -82,12 +76,6 @@ std::string lines(const std::string& output) {
 class ConsoleTest : public ::testing::TestWithParam<Program> {
 protected:
     ConsoleTest() {
-        // In the world's program folder, so that its Tavirel.ini (and on Linux its drives/
-        // table) are the world's.
-        program = world.program() / GetParam().name;
-        std::error_code ec;
-        fs::create_hard_link(GetParam().built, program, ec);
-        if (ec) fs::copy_file(GetParam().built, program);
         d = world.freeLetter();
         root = world.drive(d);
         start = TempSystem::bitmap(root / "LOGO.SYS", logoBitmap(320));
@@ -97,55 +85,35 @@ protected:
         sunset = TempSystem::bitmap(root / u8"ロゴ" / u8"夕焼け.bmp", logoBitmap(320, 30));
     }
 
-    // No QT_QPA_PLATFORM and no display: the commands need neither.
-    ProgramRun run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
-#ifdef _WIN32
-        // The DLLs and Qt's plugins lie beside the program the build made, not beside its copy.
-        const QString built = QDir::toNativeSeparators(QFileInfo(GetParam().built).absolutePath());
-        env.insert("PATH", built + ";" + env.value("PATH"));
-        env.insert("QT_PLUGIN_PATH", built);
-#endif
-        p.setProcessEnvironment(env);
-        p.start(native(program), args);
-        EXPECT_TRUE(p.waitForFinished(120000)) << args.join(' ').toStdString();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                lines(p.readAllStandardOutput().toStdString()),
-                lines(p.readAllStandardError().toStdString())};
+    ProgramRun run(const QStringList& args) const {
+        ProgramRun r = program.run(args);
+        return {r.code, lines(r.out), lines(r.err)};
     }
 
     // Every file of the world but the program, with its bytes.
     std::map<std::string, Bytes> snapshot() const {
         std::map<std::string, Bytes> files;
         for (const auto& entry : fs::recursive_directory_iterator(world.root()))
-            if (entry.is_regular_file() && entry.path() != program)
+            if (entry.is_regular_file() && entry.path() != program.path())
                 files[utf8(entry.path())] = TempSystem::readBytes(entry.path());
         return files;
     }
 
-    std::string dos(const std::string& rest) const {
-        return dosPath(d, rest);
-    }
-    QString dosArg(const std::string& rest) const {
-        return text(dos(rest));
-    }
-    std::string ini() const {
-        return TempSystem::readText(world.program() / "Tavirel.ini");
-    }
+    std::string dos(const std::string& rest) const { return dosPath(d, rest); }
+    QString dosArg(const std::string& rest) const { return text(dos(rest)); }
+    std::string ini() const { return TempSystem::readText(world.program() / "Tavirel.ini"); }
 
     // The letter of the program's own folder, as the program sees it.
     char programLetter() {
 #ifdef _WIN32
-        return program.string().front();
+        return program.path().string().front();
 #else
         return world.files().ProgramDirectory().front();
 #endif
     }
 
     TempSystem world;
-    fs::path program;
+    const WorldProgram program{world, GetParam().built, GetParam().name};
     char d = 0;
     fs::path root, start, wait, shutdown, a, sunset;
 };

@@ -1,6 +1,7 @@
 // The subcommands, run as the built program in a world of their own, without a display: each
 // is checked by its exit status, its output and the bytes it leaves on disk.
 #include "tests/support/DiskImages.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempSystem.h"
 #include "tests/support/TestPictures.h"
 
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,20 +20,11 @@
 namespace tavirel::test {
 namespace {
 
-struct ProgramRun {
-    int code;
-    std::string out, err;
-};
-
 // The program is installed in the world's program folder, so that its drives/ table and its
 // Tavirel.ini are the world's own.
 class CommandsTest : public ::testing::Test {
 protected:
     CommandsTest() {
-        const fs::path program = world.program() / "tavirel";
-        std::error_code ec;
-        fs::create_hard_link(TAVIREL_PROGRAM, program, ec);
-        if (ec) fs::copy_file(TAVIREL_PROGRAM, program);
         c = world.drive('C');
         start = TempSystem::bitmap(c / "LOGO.SYS", logoBitmap(320));
         wait = TempSystem::bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(320, 100));
@@ -43,23 +34,13 @@ protected:
         TempSystem::writeText(c / "LOGOS" / "broken.bmp", "not a bitmap at all");
     }
 
-    // No QT_QPA_PLATFORM and no display: the commands must need neither.
-    ProgramRun run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
-        p.setProcessEnvironment(env);
-        p.start(QString::fromStdString((world.program() / "tavirel").string()), args);
-        EXPECT_TRUE(p.waitForFinished(60000)) << args.join(' ').toStdString();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-    }
+    ProgramRun run(const QStringList& args) const { return program.run(args); }
 
     // Every file of the world but the program, with its bytes.
     std::map<std::string, std::vector<std::uint8_t>> snapshot() const {
         std::map<std::string, std::vector<std::uint8_t>> files;
         for (const auto& entry : fs::recursive_directory_iterator(world.root()))
-            if (entry.is_regular_file() && entry.path().filename() != "tavirel")
+            if (entry.is_regular_file() && entry.path() != program.path())
                 files[entry.path().string()] = TempSystem::readBytes(entry.path());
         return files;
     }
@@ -71,6 +52,7 @@ protected:
     }
 
     TempSystem world;
+    const WorldProgram program{world, TAVIREL_PROGRAM};
     fs::path c, start, wait, shutdown, a, b;
 };
 

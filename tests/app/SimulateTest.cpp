@@ -2,25 +2,18 @@
 // Windows tavirelc.exe, under Wine): the GIF it writes is read back with giflib and checked
 // frame by frame against the logo as an independent reader decodes it, the hardware's colour
 // rules and the clock's pace, and its text screens against the glyphs the Linux build draws.
+#include "tests/app/GifReading.h"
+#include "tests/support/BootPixels.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempSystem.h"
 #include "tests/support/TestPictures.h"
-#include "tests/ui/BootPixels.h"
-#include "tests/ui/GifReading.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <map>
 #include <numeric>
 
 namespace tavirel::test {
 namespace {
-
-struct ProgramRun {
-    int code;
-    std::string out, err;
-};
 
 // A start logo whose bottom rows hold entries 248..255, which rotate: eight states.
 IndexedBitmap bandLogo() {
@@ -34,9 +27,6 @@ IndexedBitmap bandLogo() {
 class SimulateTest : public ::testing::Test {
 protected:
     SimulateTest() {
-        std::error_code ec;
-        fs::create_hard_link(TAVIREL_PROGRAM, program, ec);
-        if (ec) fs::copy_file(TAVIREL_PROGRAM, program);
         // The paths of the tests are written on C:, which is the system's own on Windows.
         letter = world.freeLetter();
         c = world.drive(letter);
@@ -50,25 +40,9 @@ protected:
         TempSystem::writeText(c / "LOGOS" / "broken.bmp", "not a bitmap at all");
     }
 
-    // No QT_QPA_PLATFORM and no display: the command needs neither.
-    ProgramRun run(QStringList args) {
+    ProgramRun run(QStringList args) const {
         for (QString& arg : args) arg = onDrive(arg);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
-#ifdef _WIN32
-        // The DLLs, Qt's plugins and the carried font lie beside the program the build made,
-        // not beside its copy.
-        const QString built = QDir::toNativeSeparators(QFileInfo(TAVIREL_PROGRAM).absolutePath());
-        env.insert("PATH", built + ";" + env.value("PATH"));
-        env.insert("QT_PLUGIN_PATH", built);
-        env.insert("QT_QPA_FONTDIR", built + "\\lib\\fonts");
-#endif
-        p.setProcessEnvironment(env);
-        p.start(QString::fromStdString(program.string()), args);
-        EXPECT_TRUE(p.waitForFinished(60000)) << args.join(' ').toStdString();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+        return program.run(args);
     }
     ReadGif simulate(const QStringList& args) {
         const ProgramRun r =
@@ -83,11 +57,7 @@ protected:
     }
 
     TempSystem world;
-#ifdef _WIN32
-    const fs::path program = world.program() / "tavirelc.exe";
-#else
-    const fs::path program = world.program() / "tavirel";
-#endif
+    const WorldProgram program{world, TAVIREL_PROGRAM};
     char letter = 'C';
     fs::path c, band, still, pc98;
     std::string lastErr;
@@ -283,7 +253,7 @@ TEST_F(SimulateTest, WithoutFileTheDisksOwnLogosAndAStandInForWindowsOwn) {
 }
 
 // The text screens of the GIFs, glyph for glyph as the Linux build draws them with IPA Gothic
-// (tests/ui/screens/): on Windows the program draws them with the font that it carries, and
+// (tests/app/screens/): on Windows the program draws them with the font that it carries, and
 // a font that is missing shows as boxes or blanks. A screen that differs is saved beside the
 // screenshots as text-screen-NAME.png; where the Linux build's drawing changed on purpose, that
 // picture, looked at, is the one to commit.

@@ -2,29 +2,18 @@
 #include "files/DriveRouter.h"
 #include "files/FileError.h"
 #include "tests/support/DiskImages.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempSystem.h"
 
 #include <QDir>
-#include <QProcess>
 #include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tavirel::test {
 namespace {
 
-struct ProgramRun {
-    int code;
-    std::string out, err;
-};
-
-ProgramRun runProgram(const QStringList& args,
-                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(TAVIREL_PROGRAM, args);
-    EXPECT_TRUE(p.waitForFinished(20000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+ProgramRun runProgram(const QStringList& args, const std::map<QString, QString>& env = {}) {
+    return test::runProgram(TAVIREL_PROGRAM, args, env);
 }
 
 // Each stream holds the text expected, or nothing at all where none is: help and the version
@@ -92,10 +81,9 @@ TEST(CommandLineTest, TheProgramStopsWithAMessageForWhatItCannotUse) {
 // user can mend, not Qt's abort.
 TEST(CommandLineTest, TheWindowWithoutADisplaySaysSoInOneLine) {
     TempSystem world;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
     const ProgramRun r =
-        runProgram({"--drive", "C=" + QString::fromStdString(world.drive('C').string())}, env);
+        runProgram({"--drive", "C=" + QString::fromStdString(world.drive('C').string())},
+                   consoleEnvironment(TAVIREL_PROGRAM));
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_EQ(r.err, "tavirel: the window needs a display, and neither DISPLAY nor "
                      "WAYLAND_DISPLAY names one; the commands run without one (tavirel --help)\n");

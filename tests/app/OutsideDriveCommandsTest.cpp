@@ -1,9 +1,9 @@
 // The commands never write through a link that leads out of the drive: the built program runs
 // in a world whose drive C: holds such links, and the folder outside is compared, name by name
 // and byte by byte, before and after.
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempSystem.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -12,18 +12,9 @@
 namespace tavirel::test {
 namespace {
 
-struct ProgramRun {
-    int code;
-    std::string err;
-};
-
 class OutsideDriveCommandsTest : public ::testing::Test {
 protected:
     OutsideDriveCommandsTest() {
-        const fs::path program = world.program() / "tavirel";
-        std::error_code ec;
-        fs::create_hard_link(TAVIREL_PROGRAM, program, ec);
-        if (ec) fs::copy_file(TAVIREL_PROGRAM, program);
         TempSystem::bitmap(c / "LOGO.SYS", logoBitmap(320, 10));
         TempSystem::bitmap(c / "WINDOWS" / "LOGOW.SYS", logoBitmap(320, 100));
         TempSystem::bitmap(c / "WINDOWS" / "LOGOS.SYS", logoBitmap(320, 200));
@@ -31,13 +22,7 @@ protected:
         TempSystem::bitmap(outside / "target.sys", logoBitmap(320, 5));
     }
 
-    ProgramRun run(const QStringList& args) {
-        QProcess p;
-        p.start(QString::fromStdString((world.program() / "tavirel").string()), args);
-        EXPECT_TRUE(p.waitForFinished(60000)) << args.join(' ').toStdString();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                p.readAllStandardError().toStdString()};
-    }
+    ProgramRun run(const QStringList& args) const { return program.run(args); }
 
     // Each name outside with its bytes, mode and DOS attribute.
     std::map<std::string, std::string> outsideNow() const {
@@ -60,6 +45,7 @@ protected:
     }
 
     TempSystem world;
+    const WorldProgram program{world, TAVIREL_PROGRAM};
     fs::path c = world.drive('C');
     fs::path outside = world.root() / "outside";
 };
