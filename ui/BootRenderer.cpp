@@ -11,7 +11,6 @@
 #include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QTranslator>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -101,11 +100,7 @@ QString BootRenderer::startText() {
 }
 
 QString BootRenderer::safeText() const {
-    if (language_ == Language::Japanese) return QString::fromUtf8(kSafeText);
-    QTranslator english;
-    if (!loadTranslation(english, language_)) return QString::fromUtf8(kSafeText);
-    const QString text = english.translate("BootView", kSafeText);
-    return text.isEmpty() ? QString::fromUtf8(kSafeText) : text;
+    return inLanguage(language_, "BootView", kSafeText);
 }
 
 BootRenderer::Source BootRenderer::textScreen(const QString& text, bool centred) const {

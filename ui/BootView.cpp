@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTranslator>
 #include <algorithm>
 
 namespace tavirel {
@@ -16,15 +15,6 @@ const char* const kTitle = QT_TRANSLATE_NOOP("BootView", "起動画面の再現"
 const char* const kLogoOffNote =
     QT_TRANSLATE_NOOP("BootView", "MSDOS.SYS の Logo=0 のため、ロゴは表示されません。");
 const char* const kNoLogoNote = QT_TRANSLATE_NOOP("BootView", "起動時の画面のロゴがありません。");
-
-QString inLanguage(Language language, const char* japanese) {
-    QTranslator translator;
-    if (loadTranslation(translator, language)) {
-        const QString text = translator.translate("BootView", japanese);
-        if (!text.isEmpty()) return text;
-    }
-    return QString::fromUtf8(japanese);
-}
 
 BootLogos decodedLogos(const BootLogoBytes& bytes) {
     BootLogos logos;
@@ -46,7 +36,7 @@ BootView::BootView(BootLogos logos, BootKind kind, const BootTiming& timing, Lan
       screen_(screen ? screen : QGuiApplication::primaryScreen()),
       renderer_(std::move(logos), language), sequence_(kind, timing, renderer_.cast()) {
     setObjectName(QStringLiteral("BootView"));
-    setWindowTitle(inLanguage(language_, kTitle));
+    setWindowTitle(inLanguage(language_, "BootView", kTitle));
     // Every pixel is painted from the picture: no background to clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -62,9 +52,9 @@ BootView::~BootView() = default;
 QString BootView::noteText() const {
     switch (sequence_.note()) {
     case BootNote::LogoSwitchedOff:
-        return inLanguage(language_, kLogoOffNote);
+        return inLanguage(language_, "BootView", kLogoOffNote);
     case BootNote::NoStartLogo:
-        return inLanguage(language_, kNoLogoNote);
+        return inLanguage(language_, "BootView", kNoLogoNote);
     case BootNote::None:
         break;
     }

@@ -57,6 +57,15 @@ bool loadTranslation(QTranslator& translator, Language language) {
     return translator.load(QStringLiteral(":/i18n/tavirel_en.qm"));
 }
 
+QString inLanguage(Language language, const char* context, const char* japanese) {
+    QTranslator translator;
+    if (loadTranslation(translator, language)) {
+        const QString text = translator.translate(context, japanese);
+        if (!text.isEmpty()) return text;
+    }
+    return QString::fromUtf8(japanese);
+}
+
 bool loadQtTranslation(QTranslator& translator, Language language) {
     if (language != Language::Japanese) return false;
     return translator.load(QStringLiteral(":/i18n/qtbase_ja.qm")) ||

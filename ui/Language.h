@@ -4,6 +4,7 @@
 #include <string>
 
 class QFont;
+class QString;
 class QTranslator;
 
 namespace tavirel {
@@ -24,6 +25,10 @@ Language chooseLanguage(int argc, const char* const* argv, const Environment& en
 // Loads the translation of the window into `translator`, from the program's own resources;
 // true when there is one to install (never for Japanese).
 bool loadTranslation(QTranslator& translator, Language language);
+
+// `japanese` (a text of `context`) in `language`, for what is drawn in a language of its own
+// rather than the window's: its translation, or the Japanese where there is none.
+QString inLanguage(Language language, const char* context, const char* japanese);
 
 // Loads Qt's own translation of its dialogs (the file chooser, the colour chooser, the
 // buttons Qt names itself) into `translator`: true for Japanese, whose qtbase_ja.qm the program

@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QTranslator>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -30,15 +29,6 @@ constexpr int kSky = 1, kSkyLevels = 96;
 constexpr int kCloud = kSky + kSkyLevels, kCloudLevels = 64;
 constexpr int kWhite = kCloud + kCloudLevels, kShadow = kWhite + 1;
 constexpr int kFirstBand = 256 - kStandInBand;
-
-QString inLanguage(Language language, const char* japanese) {
-    QTranslator translator;
-    if (loadTranslation(translator, language)) {
-        const QString text = translator.translate("BootView", japanese);
-        if (!text.isEmpty()) return text;
-    }
-    return QString::fromUtf8(japanese);
-}
 
 std::uint32_t mixed(std::uint32_t from, std::uint32_t to, double t) {
     std::uint32_t rgb = 0;
@@ -93,11 +83,11 @@ QImage words(Language language) {
 } // namespace
 
 QString standInTitle(Language language) {
-    return inLanguage(language, kTitle);
+    return inLanguage(language, "BootView", kTitle);
 }
 
 QString standInLabel(Language language) {
-    return inLanguage(language, kLabel);
+    return inLanguage(language, "BootView", kLabel);
 }
 
 LogoPicture standInStartLogo(Language language) {
